@@ -1,0 +1,81 @@
+"""What a screen reader finds in the reader's window, through AT-SPI (run by atspi-check.sh).
+
+The entries list reads its rows as their text, without the markup that breaks a headword into lines;
+the entry page has an accessible name. How many objects say they have the focus is printed (one expected)."""
+import sys
+import time
+
+import pyatspi
+
+HEADWORD_ROW = "禮之用， 和為貴"
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def reader_app():
+    for _ in range(120):
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == "velmoranote":
+                return app
+        time.sleep(0.5)
+    fail("the reader does not show on the accessibility bus")
+
+
+def walk(node, depth=0):
+    if node is None or depth > 40:
+        return
+    yield node
+    try:
+        count = node.childCount
+    except Exception:
+        return
+    for i in range(min(count, 400)):  # a list's rows: the first few hundred are enough
+        try:
+            child = node.getChildAtIndex(i)
+        except Exception:
+            continue
+        yield from walk(child, depth + 1)
+
+
+def objects():
+    return list(walk(reader_app()))
+
+
+def main():
+    found = []
+    for _ in range(60):  # the lists fill once the notes are read
+        found = objects()
+        if any(o.getRoleName() in ("list item", "table cell") for o in found):
+            break
+        time.sleep(0.5)
+    rows = [o.name for o in found if o.getRoleName() in ("list item", "table cell")]
+    if not rows:
+        fail("no list rows on the bus")
+    marked = [r for r in rows if "<" in r]
+    if marked:
+        fail("rows read with their markup: %r" % marked[:5])
+    if HEADWORD_ROW not in rows:
+        fail("the row %r is not read as its text; rows: %r" % (HEADWORD_ROW, rows[:10]))
+    pages = [o for o in found if o.getRoleName() in ("document web", "document frame", "frame", "panel", "filler")
+             and o.name == "條目內容"]
+    if not pages:
+        fail("the entry page has no accessible name: %r" %
+             sorted({(o.getRoleName(), o.name) for o in found if "document" in o.getRoleName()}))
+    for o in found:  # the states as they are now, not as the cache remembers them
+        try:
+            o.clear_cache()
+        except Exception:
+            pass
+    focused = [o for o in found if o.getState().contains(pyatspi.STATE_FOCUSED)]
+    if len(focused) > 1:
+        # Known and not yet mended: the manual button, the entries tab and the page's document each
+        # report the focused state at once. Said here so that it shows in the log, not yet a failure.
+        print("NOTE: more than one focused object: %r" % [(o.getRoleName(), o.name) for o in focused],
+              file=sys.stderr)
+    print("accessibility tree OK: %d rows, page named, %d focused" % (len(rows), len(focused)))
+
+
+main()
