@@ -272,11 +272,9 @@ int main(int argc, char **argv) {
                 QApplication::sendEvent(box, &release);
             } else {
                 const double z = viewer->ZoomFactor();
-                const QPoint at(
-                    int((viewer->Marks().Marks().empty() ? 200 : viewer->Marks().Marks().front().pos.x()) *
-                        z),
-                    int((viewer->Marks().Marks().empty() ? 200 : viewer->Marks().Marks().front().pos.y()) *
-                        z));
+                const auto &marks = viewer->ShownMarks().Marks();
+                const QPoint mark = marks.empty() ? QPoint(200, 200) : marks.front().pos;
+                const QPoint at(int(mark.x() * z), int(mark.y() * z));
                 const QPointF global = overlay->mapToGlobal(QPointF(at));
                 QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::RightButton,
                                   Qt::RightButton, {});

@@ -81,7 +81,7 @@ void ReaderMarks::Load() {
     Adopt(std::move(disk));
 }
 
-void ReaderMarks::Refresh(MarksData &data) {
+void ReaderMarks::FollowMovedAnchors(MarksData &data) {
     const size_t count = data.marks.size();
     for (size_t i = 0; i < count; ++i) {
         if (data.marks[i].IsEmpty()) continue;
@@ -121,7 +121,7 @@ void ReaderMarks::Flush() {
         [&](MarksData &disk) {
             for (const Mark &m : mine)
                 MergeMark(disk.Take(m.anchor), m);
-            Refresh(disk);
+            FollowMovedAnchors(disk);
         },
         &notice);
     unwritten_.clear();
@@ -188,7 +188,7 @@ void ReaderMarks::SetNote(NoteRef ref, const QString &note) {
     Q_EMIT MarksChanged(ref);
 }
 
-ReaderMarks::Row ReaderMarks::RowOf(size_t mark) const {
+ReaderMarks::Row ReaderMarks::RowOfMark(size_t mark) const {
     const Mark &m = data_.marks[mark];
     return Row{found_[mark], m.anchor, m.starred, m.starTime, m.note};
 }
@@ -198,9 +198,9 @@ QList<ReaderMarks::Row> ReaderMarks::All() const {
     for (size_t i = 0; i < data_.marks.size(); ++i) {
         if (data_.marks[i].IsEmpty()) continue;
         if (!found_[i].isValid())
-            lost << RowOf(i);
+            lost << RowOfMark(i);
         else if (byRef_.value(RefKey(found_[i]), -1) == int(i)) // not hidden by a later mark of its entry
-            found << RowOf(i);
+            found << RowOfMark(i);
     }
     std::sort(found.begin(), found.end(), InBookOrder);
     return found + lost;

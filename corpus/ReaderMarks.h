@@ -76,8 +76,8 @@ private:
     Mark &TakeMark(NoteRef ref);
     void Adopt(MarksData data);
     // Moves the marks whose entry now has another anchor (the notes file was edited) to it.
-    void Refresh(MarksData &data);
-    Row RowOf(size_t mark) const;
+    void FollowMovedAnchors(MarksData &data);
+    Row RowOfMark(size_t mark) const;
     const AnchorIndex &IndexOf(int book);
     qint64 Stamp(qint64 after);
 

@@ -1,11 +1,54 @@
 #include "images/JpegFault.h"
 
-#include <cstdio>
-
-#include <jpeglib.h>
-
 // After jpeglib.h, whose configuration it reads.
 #include <jerror.h>
+
+namespace {
+
+// The common faults are said in our words; the rare others in libjpeg's.
+void ErrorExit(j_common_ptr cinfo) {
+    JpegErrors &err = JpegErrorsOf(cinfo);
+    if (const char *words = JpegFaultWords(cinfo->err->msg_code)) {
+        std::snprintf(err.message, JMSG_LENGTH_MAX, "%s", words);
+    } else {
+        char text[JMSG_LENGTH_MAX];
+        (*cinfo->err->format_message)(cinfo, text);
+        std::snprintf(err.message, JMSG_LENGTH_MAX, "JPEG 解碼錯誤（%.150s）", text);
+    }
+    std::longjmp(err.jump, 1);
+}
+
+void OutputMessage(j_common_ptr) {}
+
+bool DamagesPixels(int code) {
+    switch (code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_NOT_SEQUENTIAL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void EmitMessage(j_common_ptr cinfo, int level) {
+    if (level < 0 && DamagesPixels(cinfo->err->msg_code)) cinfo->err->error_exit(cinfo);
+}
+
+} // namespace
+
+jpeg_error_mgr *InstallJpegErrors(JpegErrors &errors) {
+    jpeg_error_mgr *manager = jpeg_std_error(&errors.pub);
+    manager->error_exit = ErrorExit;
+    manager->output_message = OutputMessage;
+    manager->emit_message = EmitMessage;
+    errors.message[0] = '\0';
+    return manager;
+}
 
 const char *JpegFaultWords(int code) {
     switch (code) {

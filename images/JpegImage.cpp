@@ -18,58 +18,7 @@
 
 #include <jpeglib.h>
 
-// After jpeglib.h, whose configuration it reads.
-#include <jerror.h>
-
 namespace {
-
-// libjpeg reports fatal errors through error_exit, which must not return. We jump back to the decode
-// function with longjmp; everything that must be released afterwards lives outside the jump's scope
-// (the file's bytes, the decompressor, the QImage) so nothing leaks and no C++ destructor is skipped.
-struct ErrorManager {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-// The common faults are said in our words; the rare others in libjpeg's.
-void ErrorExit(j_common_ptr cinfo) {
-    auto *err = reinterpret_cast<ErrorManager *>(cinfo->err);
-    if (const char *words = JpegFaultWords(cinfo->err->msg_code)) {
-        std::snprintf(err->message, JMSG_LENGTH_MAX, "%s", words);
-    } else {
-        char text[JMSG_LENGTH_MAX];
-        (*cinfo->err->format_message)(cinfo, text);
-        std::snprintf(err->message, JMSG_LENGTH_MAX, "JPEG 解碼錯誤（%.150s）", text);
-    }
-    std::longjmp(err->jump, 1);
-}
-
-// Warnings would otherwise be printed to stderr.
-void OutputMessage(j_common_ptr) {}
-
-// Picture data that ends early, whether at the end of the file or at a marker (an end marker appended
-// to a cut file), or that cannot be decoded, would be completed with grey rows; a half-grey page passed
-// off as the scan is worse than an error, so these warnings count as fatal. The others (extra bytes
-// between segments, unknown revisions, a bad colour profile) leave the pixels intact and pass silently.
-bool DamagesPixels(int code) {
-    switch (code) {
-    case JWRN_JPEG_EOF:
-    case JWRN_HIT_MARKER:
-    case JWRN_HUFF_BAD_CODE:
-    case JWRN_ARITH_BAD_CODE:
-    case JWRN_MUST_RESYNC:
-    case JWRN_BOGUS_PROGRESSION:
-    case JWRN_NOT_SEQUENTIAL:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void EmitMessage(j_common_ptr cinfo, int level) {
-    if (level < 0 && DamagesPixels(cinfo->err->msg_code)) cinfo->err->error_exit(cinfo);
-}
 
 // Adobe CMYK JPEGs store inverted ink values; turn one row into RGB32.
 void CmykRowToRgb32(const JSAMPLE *in, QRgb *out, JDIMENSION width, bool inverted) {
@@ -217,7 +166,7 @@ constexpr qint64 kJpegFileLimit = qint64(1) << 30;
 void MonitorProgress(j_common_ptr common) {
     auto *monitor = reinterpret_cast<ProgressMonitor *>(common->progress);
     auto *cinfo = reinterpret_cast<j_decompress_ptr>(common);
-    auto *err = reinterpret_cast<ErrorManager *>(common->err);
+    JpegErrors *err = &JpegErrorsOf(common);
     if (*monitor->abandon && (*monitor->abandon)()) {
         *monitor->abandoned = true;
         std::snprintf(err->message, JMSG_LENGTH_MAX, "abandoned");
@@ -233,16 +182,12 @@ void MonitorProgress(j_common_ptr common) {
 bool Decode(QByteArrayView data, int scaleDenominator, const std::function<bool()> &abandon, QImage &image,
             char *message, bool &abandoned) {
     jpeg_decompress_struct cinfo;
-    ErrorManager err;
+    JpegErrors err;
     ProgressMonitor monitor;
     monitor.pub.progress_monitor = MonitorProgress;
     monitor.abandon = &abandon;
     monitor.abandoned = &abandoned;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = ErrorExit;
-    err.pub.output_message = OutputMessage;
-    err.pub.emit_message = EmitMessage;
-    err.message[0] = '\0';
+    cinfo.err = InstallJpegErrors(err);
     // Volatile: changed after setjmp and read after the jump.
     QImage *volatile target = &image;
     if (setjmp(err.jump)) {

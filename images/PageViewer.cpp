@@ -8,6 +8,7 @@
 #include "images/ScanLayouts.h"
 #include "images/ScanLoader.h"
 #include "images/ScanMap.h"
+#include "images/ScanMarker.h"
 #include "images/ScanWidgets.h"
 #include "images/ScanZoom.h"
 #include "images/ViewerMath.h"
@@ -15,13 +16,11 @@
 #include "widgets/Look.h"
 
 #include <QAction>
-#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -54,13 +53,14 @@ PageViewer::PageViewer(QWidget *parent)
     // The overlay sits 3 pixels left of the page; stored positions are measured from its corner.
     overlay_->setGeometry(-3, 0, DesignPixels(372), DesignPixels(129));
     overlay_->ResizeSurface(overlay_->size());
+    drag_ = ScanDrag(scrollBox_);
     overlay_->SetHandlers([this](Qt::MouseButton button, Qt::KeyboardModifiers, int x,
                                  int y) { Guarded([&] { PointerDown(button, x, y); })(); },
-                          [this](Qt::KeyboardModifiers, int, int) { Guarded([this] { PointerMove(); })(); },
-                          [this](Qt::MouseButton, Qt::KeyboardModifiers, int, int) { dragging_ = false; });
+                          [this](Qt::KeyboardModifiers, int, int) { Guarded([this] { drag_.Move(); })(); },
+                          [this](Qt::MouseButton, Qt::KeyboardModifiers, int, int) { drag_.Release(); });
     overlay_->SetDoubleClickHandler([this](int x, int y) {
         // The scan must not follow the pointer from the first press on: the entry decides where it goes.
-        dragging_ = false;
+        drag_.Release();
         Guarded([&] {
             PickAt(viewer::CapturedCoord(x, ZoomFactor()), viewer::CapturedCoord(y, ZoomFactor()));
         })();
@@ -82,7 +82,7 @@ PageViewer::PageViewer(QWidget *parent)
     overlay_->SetPopupMenu(zoom_->Menu(), [this] { return !recording_; });
 
     labels_ = new ScanLabels(this, layout, scrollBox_);
-    connect(map_, &ScanMap::Changed, this, [this] { MarksChanged(); });
+    connect(map_, &ScanMap::Changed, this, [this] { ShowMarksAgain(); });
 
     // The scroll box holds the focus of the pane; its keys are seen before it scrolls with them.
     scrollBox_->installEventFilter(this);
@@ -96,14 +96,8 @@ PageViewer::PageViewer(QWidget *parent)
                 throw VelmoraError(error);
             }));
 
-    markerTimer_ = new QTimer(this);
-    markerTimer_->setObjectName(QStringLiteral("Timer"));
-    markerTimer_->setInterval(3000);
-    // A repeating timer switched off at its first tick: one shot per marker.
-    connect(markerTimer_, &QTimer::timeout, this, Guarded([this] {
-                ClearMarker();
-                markerTimer_->stop();
-            }));
+    marker_ = new ScanMarker(
+        overlay_, [this] { return ZoomFactor(); }, this);
 }
 
 void PageViewer::LoadPage(const QString &path) {
@@ -180,8 +174,7 @@ void PageViewer::ShowScan(const QString &path) {
 }
 
 void PageViewer::ShowEntry(const NoteEntry &entry) {
-    ClearMarker();
-    markerTimer_->stop();
+    marker_->Clear();
     // A copy: the load below shows an error box, whose event loop may run other handlers.
     const NoteEntry e = entry;
     if (e.pageImage != currentPath_ && loader_->IsLarge(e.pageImage)) {
@@ -209,11 +202,7 @@ void PageViewer::ShowEntry(const NoteEntry &entry) {
         if (x == -1) return;
         scrollBox_->SetHorz(viewer::ScrollTargetHorz(x, ZoomFactor(), scrollBox_->width()));
     }
-    if (x > 0 && y > 0) {
-        markedPosition_ = QPoint(x, y);
-        DrawMarker();
-        markerTimer_->start();
-    }
+    if (x > 0 && y > 0) marker_->Show(QPoint(x, y));
 }
 
 void PageViewer::SetCaptureCaption(const QString &text) {
@@ -234,12 +223,7 @@ QWidget *PageViewer::MenuSurface() const {
 }
 
 bool PageViewer::IsMarkerShown() const {
-    return overlay_->ShapeCount() > 0;
-}
-
-void PageViewer::ClearMarker() {
-    overlay_->SetBrushColor(Qt::white);
-    overlay_->FillRect(QRect(0, 0, overlay_->width(), overlay_->height()));
+    return marker_->IsShown();
 }
 
 float PageViewer::ZoomFactor() const {
@@ -262,12 +246,6 @@ void PageViewer::ZoomToFactor(float factor) {
     zoom_->ZoomToFactor(factor);
 }
 
-void PageViewer::DrawMarker() {
-    overlay_->SetPenColor(QColor(0xFF, 0x00, 0x00));
-    overlay_->SetBrushColor(QColor(0xFF, 0x00, 0x00));
-    overlay_->Ellipse(viewer::MarkerRect(markedPosition_.x(), markedPosition_.y(), ZoomFactor()));
-}
-
 void PageViewer::PointerDown(Qt::MouseButton button, int x, int y) {
     if (button == Qt::RightButton) {
         if (recording_)
@@ -275,28 +253,14 @@ void PageViewer::PointerDown(Qt::MouseButton button, int x, int y) {
                                   viewer::CapturedCoord(y, ZoomFactor()));
         return; // otherwise the zoom menu opens
     }
-    dragStartPointer_ = QCursor::pos();
-    dragStartScroll_ = QPoint(scrollBox_->Horz(), scrollBox_->Vert());
-    dragging_ = true;
-}
-
-void PageViewer::PointerMove() {
-    if (!dragging_) return;
-    // Screen coordinates: moving the content under the pointer does not feed back into the distance.
-    const QPoint pos = QCursor::pos();
-    scrollBox_->SetHorz(viewer::TruncCoord(double(dragStartScroll_.x()) + dragStartPointer_.x() - pos.x()));
-    scrollBox_->SetVert(viewer::TruncCoord(double(dragStartScroll_.y()) + dragStartPointer_.y() - pos.y()));
+    drag_.Press();
 }
 
 void PageViewer::ZoomChanged() {
     // The sizes stay as the zoom made them; only the picture painted into them may be finer.
     const QImage finer = loader_->Refine(currentPath_, double(ZoomFactor()) * devicePixelRatioF());
     if (!finer.isNull()) pageImage_->SetPicture(finer, pageImage_->NaturalSize());
-    // A marker still shown is drawn again where its position now lies; its three seconds run on.
-    if (markerTimer_->isActive() && IsMarkerShown()) {
-        ClearMarker();
-        DrawMarker();
-    }
+    marker_->FollowZoom();
     labels_->ShowPassing(QStringLiteral("%1%").arg(double(ZoomFactor()) * 100.0, 0, 'f', 0));
     Q_EMIT ZoomFactorChanged(ZoomFactor());
 }
@@ -305,11 +269,11 @@ void PageViewer::SetScanIndex(ScanIndex *index) {
     map_->SetIndex(index);
 }
 
-void PageViewer::SetHits(std::vector<NoteRef> hits) {
+void PageViewer::SetSearchHits(std::vector<NoteRef> hits) {
     map_->SetHits(std::move(hits));
 }
 
-const ScanMarks &PageViewer::Marks() const {
+const ScanMarks &PageViewer::ShownMarks() const {
     return map_->Marks();
 }
 
@@ -324,7 +288,7 @@ void PageViewer::SetMarksShown(bool shown) {
     overlay_->update();
 }
 
-void PageViewer::MarksChanged() {
+void PageViewer::ShowMarksAgain() {
     const int hits = map_->Marks().HitCount();
     labels_->SetHitCount(hits > 0 ? QStringLiteral("本頁 %1 條").arg(hits) : QString());
     overlay_->update();
@@ -363,9 +327,7 @@ bool PageViewer::StepScan(int step) {
     if (!scanListing_ || letter.isEmpty()) return false;
     const QString next = NeighbourScan(currentPath_, scanListing_(letter), step);
     if (next.isEmpty()) return false;
-    // Another page: the marker of this one goes.
-    ClearMarker();
-    markerTimer_->stop();
+    marker_->Clear(); // another page: the marker of this one goes
     ShowScan(next);
     return true;
 }

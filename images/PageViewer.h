@@ -1,13 +1,14 @@
 #pragma once
 // The page scan pane: the scroll box with the page image and the transparent overlay over it (the
 // widgets in ScanWidgets), loaded by ScanLoader and zoomed by ScanZoom (the menu on a right click,
-// Ctrl+wheel, its keys); wheel and drag scrolling, the red marker that shows an entry's position for
-// three seconds, and the marks of the scan as a map (ScanMarks). In capture mode a right click picks a
-// position instead of opening the menu.
+// Ctrl+wheel, its keys); wheel and drag scrolling (ScanDrag), the red marker that shows an entry's
+// position for three seconds (ScanMarker), and the marks of the scan as a map (ScanMap). In capture
+// mode a right click picks a position instead of opening the menu.
 
 #include "corpus/Data.h"
 #include "corpus/Notebooks.h"
 #include "images/ProposalRings.h"
+#include "images/ScanDrag.h"
 #include "images/ScanMarks.h"
 
 #include <QImage>
@@ -21,7 +22,7 @@
 class PageImage;
 class PointOverlay;
 class QAction;
-class QTimer;
+class ScanMarker;
 class QMenu;
 class ScanIndex;
 class ScanLayouts;
@@ -86,13 +87,13 @@ public:
     // Where the entries placed on each scan are; the marks and the double click read it.
     void SetScanIndex(ScanIndex *index);
     // The search's results (any order); those placed on the scan shown are marked in a second colour.
-    void SetHits(std::vector<NoteRef> hits);
+    void SetSearchHits(std::vector<NoteRef> hits);
     // The marks at every entry's position (key M, the menu's "顯示條目位置").
     void SetMarksShown(bool shown);
     // Night reading: the scan dimmed (and inverted); the marker and the marks stay as they are.
     void SetNightShade(bool night, bool inverted);
     bool MarksShown() const;
-    const ScanMarks &Marks() const;
+    const ScanMarks &ShownMarks() const;
     // The double click's radius around a position: a twelfth of the scan's natural width.
     double PickRadius() const;
     // What a double click at natural-size position (x, y) does: raises EntryPicked for the nearest
@@ -145,11 +146,8 @@ private:
     // shown in the corner.
     void ZoomChanged();
     void PointerDown(Qt::MouseButton button, int x, int y);
-    void PointerMove();
-    void ClearMarker();
-    void DrawMarker();
     // The marks changed: painted again, the hits counted again.
-    void MarksChanged();
+    void ShowMarksAgain();
     bool ShowMarkTip(const QHelpEvent *event);
     void ShowUnreadable(const QString &path, const QString &reason);
     void ApplyPicture(const QString &path, const QImage &picture, QSize natural = QSize(),
@@ -162,21 +160,17 @@ private:
     ScanLoader *loader_;
     ScanZoom *zoom_;
     ScanLabels *labels_;
-    QTimer *markerTimer_;
+    ScanMarker *marker_;
+    ScanDrag drag_{nullptr};
     ScanListing scanListing_;
     ScanLayouts *layouts_;
     ScanMap *map_;
     ProposalRings proposals_;
     KeyHook captureKeys_;
     QAction *marksAction_;
-    // The position the marker shows (natural-size pixels), while it is shown.
-    QPoint markedPosition_;
     // The shown entry's position on the page shown (natural-size pixels); null without one.
     QPoint entryPosition_;
     QString currentPath_;
     NoteEntry pendingEntry_; // shown once its large scan is decoded
     bool recording_ = false;
-    bool dragging_ = false;
-    QPoint dragStartPointer_;
-    QPoint dragStartScroll_;
 };

@@ -9,11 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-// jerror.h needs jpeglib.h before it.
-// clang-format off
 #include <jpeglib.h>
-#include <jerror.h>
-// clang-format on
 
 namespace {
 
@@ -21,54 +17,11 @@ namespace {
 constexpr long long kPixelBudget = 150'000'000;
 constexpr qint64 kFileLimit = qint64(1) << 30;
 
-struct ErrorManager {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void ErrorExit(j_common_ptr cinfo) {
-    auto *err = reinterpret_cast<ErrorManager *>(cinfo->err);
-    if (const char *words = JpegFaultWords(cinfo->err->msg_code)) {
-        std::snprintf(err->message, JMSG_LENGTH_MAX, "%s", words);
-    } else {
-        char text[JMSG_LENGTH_MAX];
-        (*cinfo->err->format_message)(cinfo, text);
-        std::snprintf(err->message, JMSG_LENGTH_MAX, "JPEG 解碼錯誤（%.150s）", text);
-    }
-    std::longjmp(err->jump, 1);
-}
-
-void Silent(j_common_ptr) {}
-
-// Data that ends early or cannot be decoded would be filled with grey: a layout read from that is
-// wrong, so such warnings end the decode as the window's decoder does.
-void EmitMessage(j_common_ptr cinfo, int level) {
-    if (level >= 0) return;
-    switch (cinfo->err->msg_code) {
-    case JWRN_JPEG_EOF:
-    case JWRN_HIT_MARKER:
-    case JWRN_HUFF_BAD_CODE:
-    case JWRN_ARITH_BAD_CODE:
-    case JWRN_MUST_RESYNC:
-    case JWRN_BOGUS_PROGRESSION:
-    case JWRN_NOT_SEQUENTIAL:
-        cinfo->err->error_exit(cinfo);
-        break;
-    default:
-        break;
-    }
-}
-
 // Nothing with a destructor lives between setjmp and longjmp: the grey buffer is the caller's.
 bool Decode(const QByteArray &data, int scale, ScanGrey &out, char *message) {
     jpeg_decompress_struct cinfo;
-    ErrorManager err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = ErrorExit;
-    err.pub.output_message = Silent;
-    err.pub.emit_message = EmitMessage;
-    err.message[0] = '\0';
+    JpegErrors err;
+    cinfo.err = InstallJpegErrors(err);
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         std::strncpy(message, err.message, JMSG_LENGTH_MAX);

@@ -76,7 +76,7 @@ ExportDialog::ExportDialog(const QString &what, const QString &stem, QWidget *pa
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("匯出"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
     layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &ExportDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, Guarded([this] { Confirm(); }));
     connect(buttons, &QDialogButtonBox::rejected, this, &ExportDialog::reject);
     connect(format_, &QComboBox::currentIndexChanged, this, Guarded([this] { FormatChanged(); }));
     connect(path_, &QLineEdit::textChanged, this, Guarded([this] { ShowCrops(); }));
@@ -138,7 +138,7 @@ void ExportDialog::Browse() {
     if (!chosen.isEmpty()) path_->setText(chosen);
 }
 
-void ExportDialog::accept() {
+void ExportDialog::Confirm() {
     const ExportChoice c = Choice();
     if (path_->text().trimmed().isEmpty()) {
         ShowErrorMessage(QStringLiteral("請填寫匯出到哪裡。"));

@@ -24,9 +24,10 @@ public:
     // start from (the extension follows the form).
     ExportDialog(const QString &what, const QString &stem, QWidget *parent);
     ExportChoice Choice() const;
-    void accept() override;
 
 private:
+    // The checks before the dialog closes with the choice: the OK button comes here, not straight to accept.
+    void Confirm();
     void FormatChanged();
     void ShowCrops();
     void Browse();

@@ -269,7 +269,7 @@ void MainWindow::WireScanMap() {
     // As a click in the entries list: its row selected (its notebook ticked if need be), and shown.
     connect(pageViewer_, &PageViewer::EntryPicked, this,
             Guarded([this](NoteRef ref) { reading_->Show(ref, QString(), OpenedFrom::EntriesList); }));
-    connect(search_, &SearchPane::ResultsChanged, pageViewer_, &PageViewer::SetHits);
+    connect(search_, &SearchPane::ResultsChanged, pageViewer_, &PageViewer::SetSearchHits);
     // A page opened from the results keeps its marks on the query as it changes, and loses them when
     // the query no longer occurs in it.
     connect(search_, &SearchPane::ResultsChanged, this, Guarded([this] {

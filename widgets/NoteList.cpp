@@ -17,7 +17,7 @@ NoteList::NoteList(const NotebookStore &store, NoteRowsModel::Style style, QWidg
         rows_->BookChanged(book);
         if (selected.isValid() && Selected() != selected) Select(selected);
     });
-    connect(&store, &NotebookStore::BookExtended, this, [this](int book) { rows_->BookExtended(book); });
+    connect(&store, &NotebookStore::BookExtended, this, [this](int book) { rows_->ForgetStripes(book); });
     connect(view_, &OwnerDrawList::Click, this, Guarded([this] {
                 const NoteRef ref = Selected();
                 if (ref.isValid()) Q_EMIT Chosen(ref);

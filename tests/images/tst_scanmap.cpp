@@ -198,7 +198,7 @@ private Q_SLOTS:
         MapWindow win(fx);
         win.viewer->ShowScan(QStringLiteral(".\\image\\K\\%1.jpg").arg(fx.page.name));
         win.viewer->ZoomToFactor(0.2f);
-        QTRY_VERIFY_WITH_TIMEOUT(win.viewer->Marks().HasRegions(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(win.viewer->ShownMarks().HasRegions(), 10000);
         QVERIFY(!win.viewer->MarksShown());
         const int pitch = 92; // the demo writes headwords 92 px large
         int tested = 0;
@@ -325,8 +325,9 @@ private Q_SLOTS:
             typed.setCommitString(QString(c));
             QApplication::sendEvent(query, &typed);
         }
-        QVERIFY(win.viewer->Marks().HitCount() >= 1);
-        QCOMPARE(win.viewer->CornerNote(), QStringLiteral("本頁 %1 條").arg(win.viewer->Marks().HitCount()));
+        QVERIFY(win.viewer->ShownMarks().HitCount() >= 1);
+        QCOMPARE(win.viewer->CornerNote(),
+                 QStringLiteral("本頁 %1 條").arg(win.viewer->ShownMarks().HitCount()));
         const QPoint mark = win.at(target.pos);
         win.box->ensureVisible(mark.x(), mark.y(), 100, 100);
         QTest::qWait(50);
@@ -334,7 +335,7 @@ private Q_SLOTS:
         // A query that finds nothing on this page: the hit marks go, the corner note too.
         query->selectAll();
         QTest::keyClicks(query, QStringLiteral("zzzz"));
-        QCOMPARE(win.viewer->Marks().HitCount(), 0);
+        QCOMPARE(win.viewer->ShownMarks().HitCount(), 0);
         QVERIFY(win.viewer->CornerNote().isEmpty());
         QTest::qWait(50);
         QVERIFY(!win.ringAt(win.grabViewport(), mark, ScanMarks::HitColour(), ScanMarks::kRingRadius + 1));
@@ -357,7 +358,7 @@ private Q_SLOTS:
         const auto posOf = [&](NoteRef r) { return QPoint(win.store().Entry(r).x, win.store().Entry(r).y); };
         QTRY_VERIFY((posOf(ref) - moved).manhattanLength() <= 4); // the click's truncation at 50 %
         const auto markOf = [&] {
-            for (const ScanMark &m : win.viewer->Marks().Marks())
+            for (const ScanMark &m : win.viewer->ShownMarks().Marks())
                 if (m.label == QString(first.title).replace(QStringLiteral("<br>"), QStringLiteral(" ")))
                     return m.pos;
             return QPoint(-1, -1);

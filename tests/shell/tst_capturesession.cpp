@@ -13,20 +13,7 @@
 
 namespace {
 
-// K: 0 page K1, 1 一 at (400, 300), 2 二 without position, 3 page K2, 4 三 without position.
-const QByteArray kNotesK = "<page>K1</page>\n"
-                           "<條目>一</條目>\n<座標 x=\"400\" y=\"300\"/>\n<內容>a</內容>\n"
-                           "<條目>二</條目>\n<內容>b</內容>\n"
-                           "<page>K2</page>\n"
-                           "<條目>三</條目>\n<內容>c</內容>\n";
-
-struct Folder : ReaderFixture {
-    Folder() {
-        writeScan("Image/K/K1.jpg", 1000, 1500);
-        writeScan("Image/K/K2.jpg", 1000, 1500);
-        writeNotes(kNotesK);
-    }
-};
+using Folder = TwoScanFolder; // K: two scans, five records (support/ReaderFixture.h)
 
 } // namespace
 
@@ -104,7 +91,7 @@ void TestCaptureSession::halfWrittenFileIsSaidAndWaitedFor() {
     win.rightClick(QPoint(120, 140)); // 三, unsaved
     auto *strip = win.child<NoticeStrip>("windowNotice");
     const auto noticeText = [strip] { return strip->Texts().join('\n'); };
-    QByteArray next = "<page>K0</page>\n<條目>零</條目>\n<內容>z</內容>\n" + kNotesK;
+    QByteArray next = "<page>K0</page>\n<條目>零</條目>\n<內容>z</內容>\n" + kTwoScanNotesK;
     fx.write("next.xml", next);
     QProcess writer;
     writer.start(

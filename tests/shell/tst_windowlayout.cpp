@@ -22,20 +22,7 @@
 
 namespace {
 
-// K: 0 page K1, 1 一 at (400, 300), 2 二 without position, 3 page K2, 4 三 without position.
-const QByteArray kNotesK = "<page>K1</page>\n"
-                           "<條目>一</條目>\n<座標 x=\"400\" y=\"300\"/>\n<內容>a</內容>\n"
-                           "<條目>二</條目>\n<內容>b</內容>\n"
-                           "<page>K2</page>\n"
-                           "<條目>三</條目>\n<內容>c</內容>\n";
-
-struct Folder : ReaderFixture {
-    Folder() {
-        writeScan("Image/K/K1.jpg", 1000, 1500);
-        writeScan("Image/K/K2.jpg", 1000, 1500);
-        writeNotes(kNotesK);
-    }
-};
+using Folder = TwoScanFolder; // K: two scans, five records (support/ReaderFixture.h)
 
 // The scan's part of the width the page and the scan share.
 double ScanShare(MainWindow &w) {
@@ -197,7 +184,7 @@ void TestWindowLayout::fieldBoxesHaveRoom() {
 // strip, one notice per file, naming it.
 void TestWindowLayout::noticesInTheStrip() {
     Folder fx;
-    fx.writeNotes(kNotesK, "<page>M1</page>\n<條目>\xB0\xA1</條目>\n",
+    fx.writeNotes(kTwoScanNotesK, "<page>M1</page>\n<條目>\xB0\xA1</條目>\n",
                   "<page>N1</page>\n<條目>\xB0\xA2</條目>\n");
     ScanWindow win(fx);
     auto *strip = win.child<NoticeStrip>("windowNotice");

@@ -52,3 +52,19 @@ private:
     QString oldCwd_;
     QTemporaryDir dir_;
 };
+
+// The small notebook K of the capture and layout tests, with its two scans: 0 page K1, 1 一 at
+// (400, 300), 2 二 without position, 3 page K2, 4 三 without position.
+inline const QByteArray kTwoScanNotesK = "<page>K1</page>\n"
+                                         "<條目>一</條目>\n<座標 x=\"400\" y=\"300\"/>\n<內容>a</內容>\n"
+                                         "<條目>二</條目>\n<內容>b</內容>\n"
+                                         "<page>K2</page>\n"
+                                         "<條目>三</條目>\n<內容>c</內容>\n";
+
+struct TwoScanFolder : ReaderFixture {
+    TwoScanFolder() {
+        writeScan("Image/K/K1.jpg", 1000, 1500);
+        writeScan("Image/K/K2.jpg", 1000, 1500);
+        writeNotes(kTwoScanNotesK);
+    }
+};
