@@ -215,6 +215,41 @@ private Q_SLOTS:
         dialogs_.errors.clear();
     }
 
+    // The dialog's OK (Enter) checks the path first: each refusal is said, the dialog stays open with
+    // the path as typed, and nothing is written.
+    void refusedPathKeepsTheDialog_data() {
+        QTest::addColumn<QString>("path"); // below the temporary folder; "" for an empty field
+        QTest::addColumn<QString>("said");
+        QTest::newRow("empty") << ""
+                               << "請填寫匯出到哪裡";
+        QTest::newRow("no such folder") << "missing/k.tei.xml"
+                                        << "不存在";
+        QTest::newRow("a folder") << "folder"
+                                  << "是資料夾";
+    }
+    void refusedPathKeepsTheDialog() {
+        QFETCH(QString, path);
+        QFETCH(QString, said);
+        Library fx;
+        QTemporaryDir out;
+        QVERIFY(QDir(out.path()).mkpath("folder"));
+        Window win(fx);
+        win.ShowRow(1);
+        win.ExportByMouse("ExportNotebook");
+        ExportDialog *dialog = win.Dialog();
+        if (path.isEmpty())
+            Keys({"alt+w", "ctrl+a", "BackSpace"});
+        else
+            TypePath(out.filePath(path));
+        Keys({"Return"});
+        QTRY_VERIFY_WITH_TIMEOUT(dialogs_.errors.join('\n').contains(said), 10000);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(Listing(out.path()), QStringList{"folder"});
+        QVERIFY(!win.Noticed("已匯出"));
+        dialogs_.errors.clear();
+        dialog->reject();
+    }
+
     // "複製引用": by Ctrl+Shift+C for a placed entry (text, HTML with the crop embedded, the crop), and
     // from the page's menu for one without a position (text and HTML only, and said so).
     void citationOnTheClipboard() {
