@@ -177,7 +177,7 @@ void MainWindow::BuildPanes() {
     leftLayout->addWidget(leftBar_);
     tabs_ = new QTabWidget(leftPane_);
     tabs_->setObjectName(QStringLiteral("PageControl1"));
-    // The four captions stay in view side by side, without scroll arrows.
+    // The captions stay in view side by side, without scroll arrows.
     tabs_->setUsesScrollButtons(false);
     tabs_->setElideMode(Qt::ElideNone);
     leftLayout->addWidget(tabs_, 1);
