@@ -423,10 +423,17 @@ int Compare(const QStringList &args) {
         QStringLiteral("%1 processes; settled %2 s after launch (every notebook read, the search built)")
             .arg(bench::Median(processes))
             .arg(bench::Median(Of(ours, &Launch::settledMs)) / 1000, 0, 'f', 1);
-    if (!theirs.empty())
-        rss.note += QStringLiteral("; GoldenDict %1 processes, settled %2 s after launch")
-                        .arg(theirs.front().memory.processes)
-                        .arg(bench::Median(Of(theirs, &Launch::settledMs)) / 1000, 0, 'f', 1);
+    if (!theirs.empty()) {
+        // One index file a dictionary it took: the proof that it loaded the notes.
+        const int indexed = int(QDir(goldenDictHome + QStringLiteral("/.cache/goldendict/index"))
+                                    .entryList(QDir::Files | QDir::NoDotAndDotDot)
+                                    .size());
+        rss.note +=
+            QStringLiteral("; GoldenDict %1 processes, settled %2 s after launch, %3 dictionaries indexed")
+                .arg(theirs.front().memory.processes)
+                .arg(bench::Median(Of(theirs, &Launch::settledMs)) / 1000, 0, 'f', 1)
+                .arg(indexed);
+    }
     bench::Emit(rss);
 
     bench::Figure pss{label,

@@ -442,22 +442,31 @@ int main(int argc, char **argv) {
     if (mode == QLatin1String("startup")) {
         const QString emptyFolder = args.size() > 5 ? QDir(args[5]).absolutePath() : QString();
         StartUp figure, empty;
+        // No baseline without the folder of empty notes.
+        const QString emptyName =
+            emptyFolder.isEmpty() ? QString() : QStringLiteral("the same with empty notes files");
         // Alternate with the empty baseline, so that both see the machine in the same state.
         for (int r = 0; r < runs; ++r) {
             figure.Add(TimeStartUps(programFolder, notesFolder, 1));
             if (!emptyFolder.isEmpty()) empty.Add(TimeStartUps(programFolder, emptyFolder, 1));
         }
-        bench::Figure f{
-            label,     QStringLiteral("start-up to the first painted window"), QStringLiteral("ms"),
-            figure.ms, QStringLiteral("the same with empty notes files"),      empty.ms};
+        bench::Figure f{label,
+                        QStringLiteral("start-up to the first painted window"),
+                        QStringLiteral("ms"),
+                        figure.ms,
+                        emptyName,
+                        empty.ms};
         f.targetMax = label.startsWith(QLatin1String("100")) ? 2000 : 0;
         if (label.startsWith(QLatin1String("100")) && !empty.ms.empty()) f.targetRatio = 1.5;
         f.note = QStringLiteral("whole process, launch to the entries list's first paint; %1 rows then")
                      .arg(figure.rows);
         bench::Emit(f);
-        bench::Figure all{
-            label,        QStringLiteral("start-up until every notebook is read"), QStringLiteral("ms"),
-            figure.allMs, QStringLiteral("the same with empty notes files"),       empty.allMs};
+        bench::Figure all{label,
+                          QStringLiteral("start-up until every notebook is read"),
+                          QStringLiteral("ms"),
+                          figure.allMs,
+                          emptyName,
+                          empty.allMs};
         all.note = QStringLiteral("whole process; the window shows and is used meanwhile");
         bench::Emit(all);
         qint64 disk = 0;

@@ -8,6 +8,10 @@
 #include <cmath>
 
 namespace {
+
+// How many records a slice of a notebook read on indexes: about a millisecond's work.
+constexpr int kSliceRecords = 2048;
+
 bool Before(const PlacedEntry &a, const PlacedEntry &b) {
     return a.ref.book != b.ref.book ? a.ref.book < b.ref.book : a.ref.entry < b.ref.entry;
 }

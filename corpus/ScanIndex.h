@@ -46,10 +46,6 @@ public:
     // About how much memory the index takes, in bytes (the headwords are shared with the notebooks).
     qint64 MemoryBytes() const;
     int PlacedCount() const;
-    // Records of notebooks read on that are not in the index yet (they come in slices).
-    bool IsIndexingOn() const { return slicing_; }
-    // How many records a slice indexes.
-    static constexpr int kSliceRecords = 2048;
 
 Q_SIGNALS:
     // The entries placed on some scan changed (a position recorded or undone, a notebook read again).

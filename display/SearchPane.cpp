@@ -161,8 +161,15 @@ void SearchPane::StartBuild() {
     // Copies share their records with the store's notebooks (implicitly shared lists): the store may
     // extend or replace a notebook while the build reads its copy, and nothing waits for the build.
     std::vector<Notebook> books;
-    for (const Notebook *n : books_)
-        books.push_back(*n);
+    qsizetype records = 0;
+    for (int b = 0; b < kNotebookCount; ++b) {
+        books.push_back(*books_[b]);
+        if (changed[size_t(b)]) records += books.back().entries.size();
+    }
+    // A build this small takes a few milliseconds: a search asked for meanwhile waits for it rather
+    // than show that it waits.
+    constexpr qsizetype kQuickBuildRecords = 1000;
+    buildIsQuick_ = records < kQuickBuildRecords;
     const bool fold = Folding();
     try {
         build_ = std::async(
@@ -191,18 +198,20 @@ void SearchPane::StartBuild() {
 }
 
 void SearchPane::TakeBuilt() {
-    if (!build_.valid()) return;
-    // Posted by the build as its last step: the result is there, or a moment away.
+    // Posted by the build as its last step (a quick build may have been taken by a search already).
+    if (AdoptBuild() && (waiting_ || !Query().isEmpty())) RunSearchKeepingSelection();
+    if (!build_.valid() && searchGeneration_ != generation_ && (search_ || waiting_)) StartBuild();
+}
+
+bool SearchPane::AdoptBuild() {
+    if (!build_.valid()) return false;
     std::future<std::unique_ptr<EntrySearch>> build = std::move(build_);
-    std::unique_ptr<EntrySearch> built = build.get();
-    const bool wanted = waiting_ || !Query().isEmpty();
-    // Taken unless notebooks were read anew since it started (its records may have moved).
-    if (buildGeneration_ >= rereadAt_ && (!search_ || buildGeneration_ > searchGeneration_)) {
-        search_ = std::move(built);
-        searchGeneration_ = buildGeneration_;
-        if (wanted) RunSearchKeepingSelection();
-    }
-    if (searchGeneration_ != generation_ && (search_ || waiting_)) StartBuild();
+    std::unique_ptr<EntrySearch> built = build.get(); // there, or a moment away
+    // Not taken when notebooks were read anew since it started: their records may have moved.
+    if (buildGeneration_ < rereadAt_ || (search_ && buildGeneration_ <= searchGeneration_)) return false;
+    search_ = std::move(built);
+    searchGeneration_ = buildGeneration_;
+    return true;
 }
 
 void SearchPane::RunSearchKeepingSelection() {
@@ -295,6 +304,7 @@ void SearchPane::RunSearch() {
         scope.remark = remarkCheck_->isChecked();
         scope.source = sourceCheck_->isChecked();
         scope.fold = Folding();
+        if (!Usable() && build_.valid() && buildIsQuick_) AdoptBuild();
         if (!Usable()) {
             if (build_.valid()) {
                 // The buffers are being built: the results come when they are in, and the query box and

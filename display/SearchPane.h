@@ -93,6 +93,7 @@ private:
     void NotebookChanged(int book, bool reread);
     void StartBuild();
     void TakeBuilt();
+    bool AdoptBuild(); // takes the build's buffers (waiting for them): whether search_ is new
     void RunSearchKeepingSelection();
     QList<const Notebook *> books_;
     std::unique_ptr<EntrySearch> search_;
@@ -100,6 +101,7 @@ private:
     int generation_ = 0;
     int searchGeneration_ = -1; // the notebooks search_ was built over
     int buildGeneration_ = -1;  // the notebooks build_ is building
+    bool buildIsQuick_ = false; // a search may wait for build_
     int rereadAt_ = 0;          // the last notebook read anew
     std::array<int, kNotebookCount> changedAt_{};
     bool waiting_ = false;  // a search waits for the build
