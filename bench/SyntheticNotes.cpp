@@ -1,5 +1,6 @@
 #include "bench/SyntheticNotes.h"
 
+#include "bench/BenchNotes.h"
 #include "common/Error.h"
 
 #include <QDir>
@@ -222,11 +223,10 @@ void WriteNotesFile(const Notebook &book, const QString &fileName) {
 }
 
 QStringList WriteSyntheticNotesFiles(const QList<Notebook> &books, const QString &folder) {
-    const char *const names[] = {"velmora200_k.xml", "velmora200_M.xml", "velmora200_N.xml",
-                                 "velmora200_O.xml"};
+    const QStringList all = bench::NotesPaths(folder);
     QStringList paths;
     for (int b = 0; b < books.size() && b < 4; ++b) {
-        paths.append(QDir(folder).filePath(QLatin1String(names[b])));
+        paths.append(all[b]);
         WriteNotesFile(books[b], paths.last());
     }
     return paths;

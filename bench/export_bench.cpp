@@ -5,6 +5,7 @@
 //   velmora-bench-export tei LIBRARY LABEL RUNS    TEI of the four notes files, beside LoadNotes
 //   velmora-bench-export crops LIBRARY LABEL RUNS  TEI with a crop per placed entry, beside LoadNotes
 //                                                  and reading every scan once
+#include "bench/BenchNotes.h"
 #include "bench/BenchRecord.h"
 #include "corpus/Data.h"
 #include "export/Export.h"
@@ -22,18 +23,8 @@
 
 namespace {
 
-const char *const kNames[] = {"velmora200_k.xml", "velmora200_M.xml", "velmora200_N.xml", "velmora200_O.xml"};
-
-QStringList NotesPaths(const QString &folder) {
-    QStringList paths;
-    for (const char *n : kNames)
-        paths << QDir(folder).filePath(QLatin1String(n));
-    return paths;
-}
-
-double Ms(const QElapsedTimer &t) {
-    return double(t.nsecsElapsed()) / 1e6;
-}
+using bench::Ms;
+using bench::NotesPaths;
 
 // The least reading: the four notebooks as the reader loads them; with `scans`, every scan's bytes too.
 qint64 Read(const QString &library, bool scans) {

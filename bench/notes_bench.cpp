@@ -2,13 +2,17 @@
 // copy of the same file, and peak resident memory after loading beside the notes' size on disk.
 //   velmora-bench-notes gen FOLDER MEGABYTES      write synthetic notes files into FOLDER
 //   velmora-bench-notes load FOLDER LABEL RUNS    LoadNotes of the four files, and its baseline
-//   velmora-bench-notes memory FOLDER LABEL RUNS  peak memory after loading, one fresh process per run
+//   velmora-bench-notes memory FOLDER LABEL RUNS  peak memory after loading, and the memory each part adds
+//                                                 (notes, search index, folded index), a fresh process a run
 //   velmora-bench-notes save FOLDER LABEL RUNS    SavePositionChanges of the largest file, one position
 //   changed
+#include "bench/BenchNotes.h"
 #include "bench/BenchRecord.h"
+#include "bench/ProcessMemory.h"
 #include "bench/SyntheticNotes.h"
 #include "corpus/Data.h"
 #include "corpus/NotesFile.h"
+#include "display/Search.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,25 +29,9 @@
 
 namespace {
 
-const char *const kNames[] = {"velmora200_k.xml", "velmora200_M.xml", "velmora200_N.xml", "velmora200_O.xml"};
-
-QStringList NotesPaths(const QString &folder) {
-    QStringList paths;
-    for (const char *n : kNames)
-        paths << QDir(folder).filePath(QLatin1String(n));
-    return paths;
-}
-
-qint64 DiskBytes(const QStringList &paths) {
-    qint64 n = 0;
-    for (const QString &p : paths)
-        n += QFileInfo(p).size();
-    return n;
-}
-
-double Ms(const QElapsedTimer &t) {
-    return double(t.nsecsElapsed()) / 1e6;
-}
+using bench::DiskBytes;
+using bench::Ms;
+using bench::NotesPaths;
 
 // The least any loader must do: read the bytes, decode them as UTF-8 and find where the lines are.
 qsizetype ReadDecodeSplit(const QString &path) {
@@ -110,11 +98,24 @@ int main(int argc, char **argv) {
         std::printf("wrote %.1f MB of notes into %s\n", DiskBytes(paths) / 1e6, qPrintable(folder));
         return 0;
     }
-    if (mode == QLatin1String("load-once")) { // the child of "memory": load, report, end
-        std::vector<Notebook> books(4);
+    if (mode == QLatin1String("load-once")) { // the child of "memory": load, build the search, report, end
+        const double start = bench::HeldMb();
+        QList<Notebook> books(4);
         for (int b = 0; b < 4; ++b)
             books[b].LoadNotes(paths[b]);
-        std::printf("%.3f\n", PeakMegabytes());
+        const double peak = PeakMegabytes();
+        const double loaded = bench::HeldMb();
+        QList<const Notebook *> pointers;
+        for (const Notebook &b : books)
+            pointers.append(&b);
+        // The window's search holds the same buffers: built at start, folded once folding is asked for.
+        const EntrySearch search(pointers);
+        const double indexed = bench::HeldMb();
+        search.PrepareFolded();
+        const double folded = bench::HeldMb();
+        std::printf("%.3f %.3f %.3f %.3f %.3f %.3f\n", peak, loaded - start, indexed - loaded,
+                    folded - indexed, double(search.IndexBytes()) / 1048576.0,
+                    double(search.FoldedBytes()) / 1048576.0);
         return 0;
     }
 
@@ -150,7 +151,9 @@ int main(int argc, char **argv) {
         return 0;
     }
     if (mode == QLatin1String("memory")) {
-        std::vector<double> peaks;
+        // Each part as the resident memory it adds in a fresh process: the notes as loaded, the search's
+        // buffers and character index, the folded copy with its own index.
+        std::vector<double> peaks, notes, index, folded, indexCounted, foldedCounted;
         for (int r = 0; r < runs; ++r) {
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("load-once"), folder});
@@ -158,23 +161,56 @@ int main(int argc, char **argv) {
                 std::fprintf(stderr, "load-once failed: %s\n", child.readAllStandardError().constData());
                 return 1;
             }
-            peaks.push_back(child.readAllStandardOutput().trimmed().toDouble());
+            const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
+            peaks.push_back(parts.value(0).toDouble());
+            notes.push_back(parts.value(1).toDouble());
+            index.push_back(parts.value(2).toDouble());
+            folded.push_back(parts.value(3).toDouble());
+            indexCounted.push_back(parts.value(4).toDouble());
+            foldedCounted.push_back(parts.value(5).toDouble());
         }
+        const std::vector<double> disk(1, bytes / 1048576.0);
         bench::Figure f{label,
                         QStringLiteral("peak resident memory after LoadNotes"),
                         QStringLiteral("MB"),
                         peaks,
                         QStringLiteral("notes' size on disk"),
-                        std::vector<double>(1, bytes / 1048576.0)};
+                        disk};
         f.targetRatio = label.startsWith(QLatin1String("100")) ? 4.0 : 0;
         bench::Emit(f);
+        bench::Figure n{label,
+                        QStringLiteral("memory by part: the notes as loaded"),
+                        QStringLiteral("MB"),
+                        notes,
+                        QStringLiteral("notes' size on disk"),
+                        disk};
+        n.note = QStringLiteral("resident memory added by the four notebooks' records, in a fresh process");
+        bench::Emit(n);
+        bench::Figure i{label,
+                        QStringLiteral("memory by part: the search index"),
+                        QStringLiteral("MB"),
+                        index,
+                        QStringLiteral("the notes as loaded"),
+                        notes};
+        i.note = QStringLiteral("the search's buffers and character index; the index alone counts %1 MB")
+                     .arg(bench::Median(indexCounted), 0, 'f', 1);
+        bench::Emit(i);
+        bench::Figure d{label,
+                        QStringLiteral("memory by part: the folded index"),
+                        QStringLiteral("MB"),
+                        folded,
+                        QStringLiteral("the search index"),
+                        index};
+        d.note = QStringLiteral("built once folding is asked for; it counts %1 MB")
+                     .arg(bench::Median(foldedCounted), 0, 'f', 1);
+        bench::Emit(d);
         return 0;
     }
     if (mode == QLatin1String("save")) {
         // Work on a copy, so the generated notes stay as they were.
         const QString work = QDir(folder).filePath(QStringLiteral("save-work"));
         QDir().mkpath(work);
-        const QString file = QDir(work).filePath(QLatin1String(kNames[0]));
+        const QString file = QDir(work).filePath(QLatin1String(bench::kNotesNames[0]));
         const QString copy = QDir(work).filePath(QStringLiteral("copy.xml"));
         QFile::remove(file);
         CopyFile(paths[0], file);

@@ -4,6 +4,7 @@
 // the queries find them as they find the records. Exact and folded. Each typing session starts from a
 // new search, as after start-up.   Usage: velmora-bench-notesearch FOLDER LABEL [SESSIONS] [NOTES]
 
+#include "bench/BenchNotes.h"
 #include "bench/BenchRecord.h"
 #include "display/PersonalNotesSearch.h"
 #include "display/Search.h"
@@ -62,10 +63,9 @@ int main(int argc, char **argv) {
     const int noteCount = qMax(1, args.value(3, QStringLiteral("10000")).toInt());
 
     QList<Notebook> books(4);
-    const char *const names[] = {"velmora200_k.xml", "velmora200_M.xml", "velmora200_N.xml",
-                                 "velmora200_O.xml"};
+    const QStringList paths = bench::NotesPaths(folder);
     for (int b = 0; b < 4; ++b)
-        books[b].LoadNotes(QDir(folder).filePath(QLatin1String(names[b])));
+        books[b].LoadNotes(paths[b]);
     QList<const Notebook *> pointers;
     for (const Notebook &b : books)
         pointers.append(&b);

@@ -37,6 +37,7 @@ for mb in "${sizes[@]}"; do
   "$bin/velmora-bench-notes" memory "$data/notes-$mb" "$mb MB" 3
   "$bin/velmora-bench-search" "$data/notes-$mb" "$mb MB" 3 | grep '|'
 done
+"$bin/velmora-bench-notes" memory "$demo" "demo" 3
 "$bin/velmora-bench-notesearch" "$data/notes-100" "100 MB" 3 | grep '|'
 "$bin/velmora-bench-notes" save "$data/notes-100" "100 MB" "$runs"
 
@@ -44,6 +45,33 @@ echo "== start-up and lists"
 gui "$bin/velmora-bench-window" startup "$demo" "$demo" "demo" "$runs" "$data/empty" 2>/dev/null | grep '|'
 gui "$bin/velmora-bench-window" startup "$demo" "$data/notes-100" "100 MB" "$runs" "$data/empty" 2>/dev/null | grep '|'
 gui "$bin/velmora-bench-window" fill "$demo" "$data/notes-100" "100 MB" "$runs" 2>/dev/null | grep '|'
+gui "$bin/velmora-bench-window" parts "$demo" "$data/empty" "window" 3 2>/dev/null | grep '|'
+
+echo "== input while large notes are read"
+gui "$bin/velmora-bench-window" typing "$demo" "$data/notes-100" "100 MB" "$runs" 2>/dev/null | grep '|'
+
+echo "== beside GoldenDict: launch and whole-tree memory"
+# The same notes as DSL dictionaries for GoldenDict, and the 100 MB notes as a library of their own for
+# the reader (the demo's scans, volumes and settings beside them).
+for set in demo 100; do
+  dsl=$data/dsl-$set
+  if [ ! -f "$dsl/.complete" ]; then
+    rm -rf "$dsl"
+    notes=$demo; [ "$set" = demo ] || notes=$data/notes-100
+    "$bin/velmora-bench-launch" dsl "$notes" "$dsl" "澄溪導師筆記" >/dev/null
+    touch "$dsl/.complete"
+  fi
+done
+library=$data/library-100
+if [ ! -f "$library/.complete" ]; then
+  rm -rf "$library"; mkdir -p "$library"
+  for f in "$data"/notes-100/velmora200_*.xml; do ln -s "$f" "$library/"; done
+  for f in Image PDF readme.pdf setup.ini; do ln -s "$demo/$f" "$library/$f"; done
+  touch "$library/.complete"
+fi
+gui "$bin/velmora-bench-launch" compare "demo" "$runs" "$demo/velmoranote" - "$data/dsl-demo" 2>/dev/null | grep '|'
+gui "$bin/velmora-bench-launch" compare "100 MB" "$runs" "$demo/velmoranote" "$library" "$data/dsl-100" 2>/dev/null |
+  grep '|'
 
 echo "== stepping through entries"
 # The 100 MB notes with scans: the first pages of K get the demo's scans under their own names.

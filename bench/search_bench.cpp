@@ -6,6 +6,7 @@
 // a plain scan of texts folded beforehand, and the memory of the fold class table and of the folded
 // buffers. Usage: velmora-bench-search FOLDER LABEL [SESSIONS]
 
+#include "bench/BenchNotes.h"
 #include "bench/BenchRecord.h"
 #include "display/CharIndex.h"
 #include "display/FoldClasses.h"
@@ -59,13 +60,11 @@ int main(int argc, char **argv) {
     QElapsedTimer timer;
     timer.start();
     QList<Notebook> books(4);
-    const char *const names[] = {"velmora200_k.xml", "velmora200_M.xml", "velmora200_N.xml",
-                                 "velmora200_O.xml"};
+    const QStringList paths = bench::NotesPaths(folder);
     for (int b = 0; b < 4; ++b)
-        books[b].LoadNotes(QDir(folder).filePath(QLatin1String(names[b])));
-    qint64 records = 0, units = 0, fileBytes = 0;
-    for (const char *name : names)
-        fileBytes += QFileInfo(QDir(folder).filePath(QLatin1String(name))).size();
+        books[b].LoadNotes(paths[b]);
+    qint64 records = 0, units = 0;
+    const qint64 fileBytes = bench::DiskBytes(paths);
     for (const Notebook &b : books)
         for (const NoteEntry &e : b.entries) {
             ++records;

@@ -2,10 +2,16 @@
 
 #include "corpus/NotebookStore.h"
 
+#include <QTimer>
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+// How many records a slice of a notebook read on indexes: about a millisecond's work.
+constexpr int kSliceRecords = 2048;
+
 bool Before(const PlacedEntry &a, const PlacedEntry &b) {
     return a.ref.book != b.ref.book ? a.ref.book < b.ref.book : a.ref.entry < b.ref.entry;
 }
@@ -13,7 +19,8 @@ bool Before(const PlacedEntry &a, const PlacedEntry &b) {
 
 ScanIndex::ScanIndex(const NotebookStore &store, QObject *parent) : QObject(parent), store_(store) {
     connect(&store_, &NotebookStore::PositionChanged, this, [this](NoteRef ref) {
-        if (built_) Moved(ref);
+        // A record still to be indexed is filed with its position as it is when its slice comes.
+        if (built_ && ref.entry < indexed_[size_t(ref.book)]) Moved(ref);
     });
     const auto reindex = [this](int book) {
         if (!built_) return;
@@ -22,8 +29,13 @@ ScanIndex::ScanIndex(const NotebookStore &store, QObject *parent) : QObject(pare
         Q_EMIT Changed();
     };
     connect(&store_, &NotebookStore::BookReloaded, this, reindex);
-    connect(&store_, &NotebookStore::BookExtended, this, reindex);
     connect(&store_, &NotebookStore::BookSaved, this, reindex);
+    // Records read on come after those indexed, which stay as they are.
+    connect(&store_, &NotebookStore::BookExtended, this, [this] {
+        if (!built_ || slicing_) return;
+        slicing_ = true;
+        QTimer::singleShot(0, this, [this] { IndexSlice(); });
+    });
 }
 
 QString ScanIndex::Key(const QString &path) {
@@ -36,17 +48,22 @@ QString ScanIndex::Key(const QString &path) {
 
 void ScanIndex::Build() {
     byScan_.clear();
+    indexed_ = {};
     for (int book = 0; book < kNotebookCount; ++book)
         IndexBook(book);
     built_ = true;
 }
 
 void ScanIndex::IndexBook(int book) {
+    IndexRecords(book, 0, int(store_.Set().books[size_t(book)].entries.size()));
+}
+
+void ScanIndex::IndexRecords(int book, int from, int to) {
     const QList<NoteEntry> &entries = store_.Set().books[size_t(book)].entries;
     // Records of one page follow each other: the key is made once per run of the same scan.
     QString lastPath, lastKey;
     std::vector<PlacedEntry> *bucket = nullptr;
-    for (int i = 0; i < entries.size(); ++i) {
+    for (int i = from; i < to; ++i) {
         const NoteEntry &e = entries[i];
         if (e.isPage || !e.HasPosition() || e.pageImage.isEmpty()) continue;
         if (!bucket || e.pageImage != lastPath) {
@@ -54,15 +71,40 @@ void ScanIndex::IndexBook(int book) {
             lastKey = Key(lastPath);
             bucket = &byScan_[lastKey];
         }
-        bucket->push_back({NoteRef{book, i}, QPoint(e.x, e.y), e.title});
+        PlacedEntry placed{NoteRef{book, i}, QPoint(e.x, e.y), e.title};
+        // Mostly at the end: records come in order, and a scan rarely holds entries of a later notebook.
+        if (bucket->empty() || Before(bucket->back(), placed))
+            bucket->push_back(std::move(placed));
+        else
+            bucket->insert(std::upper_bound(bucket->begin(), bucket->end(), placed, Before),
+                           std::move(placed));
     }
-    // Books are indexed in order at the start; a book indexed again lands at the end of each list.
-    if (built_)
-        for (auto &list : byScan_)
-            std::sort(list.begin(), list.end(), Before);
+    indexed_[size_t(book)] = qMax(indexed_[size_t(book)], to);
+}
+
+void ScanIndex::IndexSlice() {
+    int budget = kSliceRecords;
+    for (int book = 0; book < kNotebookCount && budget > 0; ++book) {
+        const int count = int(store_.Set().books[size_t(book)].entries.size());
+        const int from = indexed_[size_t(book)];
+        if (from >= count) continue;
+        const int to = count - from > budget ? from + budget : count;
+        IndexRecords(book, from, to);
+        budget -= to - from;
+    }
+    bool more = false;
+    for (int book = 0; book < kNotebookCount; ++book)
+        more = more || indexed_[size_t(book)] < store_.Set().books[size_t(book)].entries.size();
+    if (more) {
+        QTimer::singleShot(0, this, [this] { IndexSlice(); });
+        return;
+    }
+    slicing_ = false;
+    Q_EMIT Changed();
 }
 
 void ScanIndex::DropBook(int book) {
+    indexed_[size_t(book)] = 0;
     for (auto it = byScan_.begin(); it != byScan_.end();) {
         auto &list = it.value();
         list.erase(std::remove_if(list.begin(), list.end(),

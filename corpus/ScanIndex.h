@@ -2,7 +2,9 @@
 // Which entries have a place on which scan: for every scan file, the entries whose stored position
 // lies on it, with that position and headword. A double click on a scan and the marks painted over it
 // read this instead of walking the notebooks. It follows the store: a position recorded or undone
-// moves one entry, a notebook read again is indexed again.
+// moves one entry, a notebook read again is indexed again. The records of a notebook read on while
+// the window shows are indexed a slice at a time from the event loop, so that the window answers its
+// input in between; Changed() says when they are all in.
 
 #include "corpus/Notebooks.h"
 
@@ -10,6 +12,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <array>
 #include <vector>
 
 class NotebookStore;
@@ -50,10 +53,16 @@ Q_SIGNALS:
 
 private:
     void IndexBook(int book);
+    // Files the placed records [from, to) of `book`, each in notebook order among its scan's entries.
+    void IndexRecords(int book, int from, int to);
     void DropBook(int book);
     void Moved(NoteRef ref);
+    // Indexes the next slice of the records read on, and asks the event loop for the one after.
+    void IndexSlice();
 
     const NotebookStore &store_;
     QHash<QString, std::vector<PlacedEntry>> byScan_;
     bool built_ = false;
+    std::array<int, kNotebookCount> indexed_{}; // records of each notebook in the index, from its first
+    bool slicing_ = false;
 };

@@ -87,23 +87,49 @@ QString FoldedHighlight(const NoteEntry &entry, const QString &query) {
     return forms.isEmpty() ? query : forms.join(QLatin1Char('\n'));
 }
 
-EntrySearch::EntrySearch(const QList<const Notebook *> &notebooks) {
+EntrySearch::EntrySearch(const QList<const Notebook *> &notebooks) : EntrySearch(notebooks, Parts(), {}) {}
+
+EntrySearch::EntrySearch(const QList<const Notebook *> &notebooks, const Parts &earlier,
+                         const std::array<bool, kNotebookCount> &changed) {
     books_.resize(size_t(notebooks.size()));
+    folded_.resize(books_.size());
     std::vector<qsizetype> records;
-    for (const Notebook *n : notebooks)
-        records.push_back(n ? n->entries.size() : 0);
+    for (qsizetype b = 0; b < notebooks.size(); ++b) {
+        const size_t at = size_t(b);
+        const bool keep = b < kNotebookCount && !changed[at] && at < earlier.exact.size();
+        if (keep) {
+            books_[at] = earlier.exact[at];
+            if (at < earlier.folded.size()) folded_[at] = earlier.folded[at];
+        }
+        // Only the notebooks built here count, so that ForEachBook gives a thread to large ones alone.
+        records.push_back(keep || !notebooks[b] ? 0 : notebooks[b]->entries.size());
+    }
     ForEachBook(records, [this, &notebooks](size_t b) {
-        if (notebooks[qsizetype(b)]) BuildBook(books_[b], notebooks[qsizetype(b)]->entries);
+        if (books_[b]) return;
+        auto book = std::make_shared<Book>();
+        if (notebooks[qsizetype(b)]) BuildBook(*book, notebooks[qsizetype(b)]->entries);
+        books_[b] = std::move(book);
     });
+}
+
+EntrySearch::Parts EntrySearch::Share() const {
+    Parts parts;
+    parts.exact = books_;
+    parts.folded = folded_;
+    return parts;
 }
 
 void EntrySearch::PrepareFolded() const {
     if (foldedReady_) return;
-    folded_.assign(books_.size(), Book());
     std::vector<qsizetype> records;
-    for (const Book &b : books_)
-        records.push_back(b.count);
-    ForEachBook(records, [this](size_t b) { BuildFolded(folded_[b], books_[b]); });
+    for (size_t b = 0; b < books_.size(); ++b)
+        records.push_back(folded_[b] ? 0 : books_[b]->count);
+    ForEachBook(records, [this](size_t b) {
+        if (folded_[b]) return;
+        auto folded = std::make_shared<Book>();
+        BuildFolded(*folded, *books_[b]);
+        folded_[b] = std::move(folded);
+    });
     foldedReady_ = true;
 }
 
@@ -153,16 +179,17 @@ void EntrySearch::IndexBook(Book &book) {
 
 qint64 EntrySearch::IndexBytes() const {
     qint64 bytes = 0;
-    for (const Book &b : books_)
-        bytes += b.index.Bytes();
+    for (const auto &b : books_)
+        bytes += b->index.Bytes();
     return bytes;
 }
 
 qint64 EntrySearch::FoldedBytes() const {
     qint64 bytes = 0;
-    for (const Book &b : folded_)
-        bytes += b.index.Bytes() + b.text.capacity() * qint64(sizeof(QChar)) +
-                 qint64(b.starts.capacity() * sizeof(qsizetype));
+    for (const auto &b : folded_)
+        if (b)
+            bytes += b->index.Bytes() + b->text.capacity() * qint64(sizeof(QChar)) +
+                     qint64(b->starts.capacity() * sizeof(qsizetype));
     return bytes;
 }
 
@@ -249,7 +276,7 @@ const std::vector<int> &EntrySearch::HitsOf(int book, const QString &query, unsi
         cache_.push_back(std::move(c));
     }
 
-    const Book &bk = fold ? folded_[size_t(book)] : books_[size_t(book)];
+    const Book &bk = fold ? *folded_[size_t(book)] : *books_[size_t(book)];
     std::vector<int> hits;
     if (query.size() == 1 && fields == kAllFields) {
         // Every text of the notebook went into the index: the unit's set is the answer.
@@ -295,7 +322,7 @@ QList<NoteRef> EntrySearch::Find(const QString &query, const SearchScope &scope)
     if (scope.fold) PrepareFolded();
     const QString wanted = scope.fold ? FoldClasses::Folded(query) : query;
     for (int b = 0; b < int(books_.size()) && b < kNotebookCount; ++b) {
-        if (!scope.books[b] || books_[size_t(b)].count == 0) continue;
+        if (!scope.books[b] || books_[size_t(b)]->count == 0) continue;
         const std::vector<int> &hits = HitsOf(b, wanted, fields, scope.fold);
         rows.reserve(rows.size() + qsizetype(hits.size()));
         for (int e : hits)

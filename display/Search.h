@@ -16,6 +16,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <memory>
 #include <vector>
 
 // Removes markup runs: while the text has a "<" before its first ">", the run from the first "<" to
@@ -34,9 +35,25 @@ struct SearchScope {
 };
 
 class EntrySearch {
+    struct Book;
+
 public:
+    // Each notebook's buffers and index (and folded ones, once built), to be taken over by a search
+    // built later over the same notebooks where only some have changed (read on, read anew).
+    class Parts {
+        friend class EntrySearch;
+        std::vector<std::shared_ptr<const Book>> exact, folded;
+    };
+
     // Book order; the notebooks are kept alive by the caller and their texts must not change.
     explicit EntrySearch(const QList<const Notebook *> &notebooks);
+    // The same, building only the notebooks whose `changed` is set and taking the others' parts from
+    // `earlier` (none: all are built).
+    EntrySearch(const QList<const Notebook *> &notebooks, const Parts &earlier,
+                const std::array<bool, kNotebookCount> &changed);
+    // What a later search may take over; on the thread that searches this one. The parts never change
+    // once built, so the later search may be built on another thread while this one is searched.
+    Parts Share() const;
 
     // The records that hold `query` in a field the scope selects: the headword and the content as
     // stored, and the collation notes (with the content), remarks and sources without their tags.
@@ -85,8 +102,8 @@ private:
                             const std::vector<int> &candidates) const;
     const std::vector<int> &HitsOf(int book, const QString &query, unsigned fields, bool fold) const;
 
-    std::vector<Book> books_;
-    mutable std::vector<Book> folded_; // the same texts folded, once asked for
+    std::vector<std::shared_ptr<const Book>> books_;          // never null
+    mutable std::vector<std::shared_ptr<const Book>> folded_; // the same texts folded, once asked for
     mutable bool foldedReady_ = false;
     // Recent queries, the latest last: typing on narrows the one before, backspacing finds it again.
     mutable std::vector<Cached> cache_;

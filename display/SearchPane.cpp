@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRect>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <system_error>
@@ -117,44 +118,107 @@ SearchPane::SearchPane(const NotebookStore &store, QWidget *parent) : QWidget(pa
     connect(list_, &NoteList::Chosen, this, Guarded([this](NoteRef ref) { OpenResult(ref); }));
     connect(resultsList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { ShowResultPosition(); });
-    // A notebook read anew: the search buffers are built again from it, and the results follow.
-    // The buffers being built in the background read the notebooks: the build ends before one is replaced.
-    connect(&store, &NotebookStore::BookAboutToBeReplaced, this, [this] {
-        if (pendingSearch_.valid()) pendingSearch_.wait();
-    });
-    const auto rebuild = Guarded([this](int) {
-        if (pendingSearch_.valid()) pendingSearch_.get();
-        search_.reset();
-        const NoteRef selected = list_->Selected();
-        RunSearch();
-        if (selected.isValid() && list_->Selected() != selected) list_->Select(selected);
-    });
-    connect(&store, &NotebookStore::BookReloaded, this, rebuild);
-    connect(&store, &NotebookStore::BookExtended, this, rebuild);
+    // A notebook read on or read anew: the search buffers are built again for it, and the results follow.
+    // Records read on leave the records before them where they were: the search built before still
+    // serves meanwhile. Records read anew may have moved: the results wait for the new buffers.
+    connect(&store, &NotebookStore::BookReloaded, this,
+            Guarded([this](int book) { NotebookChanged(book, true); }));
+    connect(&store, &NotebookStore::BookExtended, this,
+            Guarded([this](int book) { NotebookChanged(book, false); }));
 }
 
-SearchPane::~SearchPane() = default;
-
-void SearchPane::PrepareInBackground() {
-    if (search_ || pendingSearch_.valid()) return;
-    try {
-        const QList<const Notebook *> books = books_;
-        const bool fold = Folding();
-        pendingSearch_ = std::async(std::launch::async, [books, fold] {
-            auto search = std::make_unique<EntrySearch>(books);
-            if (fold) search->PrepareFolded();
-            return search;
-        });
-    } catch (const std::system_error &) {
-        // No thread to be had: the first search builds its buffers itself.
-        qCInfo(lcDisplay) << "no thread for the search buffers; the first search builds them";
+void SearchPane::NotebookChanged(int book, bool reread) {
+    changedAt_[size_t(book)] = ++generation_;
+    if (reread) {
+        rereadAt_ = generation_;
+        if (!Query().isEmpty()) RunSearchKeepingSelection(); // built here, unless a build is running
+    } else if (search_ || build_.valid() || waiting_) {
+        StartBuild();
     }
 }
 
-EntrySearch &SearchPane::Search() {
-    if (!search_)
-        search_ = pendingSearch_.valid() ? pendingSearch_.get() : std::make_unique<EntrySearch>(books_);
-    return *search_;
+SearchPane::~SearchPane() {
+    // The build reads copies of the notebooks, not the store's; it posts its end to this pane.
+    if (build_.valid()) build_.wait();
+}
+
+void SearchPane::PrepareInBackground() {
+    if (!Usable() || searchGeneration_ != generation_) StartBuild();
+}
+
+bool SearchPane::Usable() const {
+    return search_ && rereadAt_ <= searchGeneration_;
+}
+
+void SearchPane::StartBuild() {
+    if (build_.valid()) return; // one at a time: when it ends, the next starts over the notebooks as they are
+    // The notebooks unchanged since the last build keep its buffers; the others are built.
+    const bool usable = Usable();
+    std::array<bool, kNotebookCount> changed{};
+    for (int b = 0; b < kNotebookCount; ++b)
+        changed[size_t(b)] = !usable || changedAt_[size_t(b)] > searchGeneration_;
+    EntrySearch::Parts parts = usable ? search_->Share() : EntrySearch::Parts();
+    // Copies share their records with the store's notebooks (implicitly shared lists): the store may
+    // extend or replace a notebook while the build reads its copy, and nothing waits for the build.
+    std::vector<Notebook> books;
+    qsizetype records = 0;
+    for (int b = 0; b < kNotebookCount; ++b) {
+        books.push_back(*books_[b]);
+        if (changed[size_t(b)]) records += books.back().entries.size();
+    }
+    // A build this small takes a few milliseconds: a search asked for meanwhile waits for it rather
+    // than show that it waits.
+    constexpr qsizetype kQuickBuildRecords = 1000;
+    buildIsQuick_ = records < kQuickBuildRecords;
+    const bool fold = Folding();
+    try {
+        build_ = std::async(
+            std::launch::async, [this, books = std::move(books), parts = std::move(parts), changed, fold] {
+                // Its end, with the buffers or with what went wrong, is taken on the window's thread.
+                const auto done = qScopeGuard([this] {
+                    QMetaObject::invokeMethod(this, Guarded([this] { TakeBuilt(); }), Qt::QueuedConnection);
+                });
+                QList<const Notebook *> pointers;
+                for (const Notebook &n : books)
+                    pointers << &n;
+                auto search = std::make_unique<EntrySearch>(pointers, parts, changed);
+                if (fold) search->PrepareFolded();
+                return search;
+            });
+        buildGeneration_ = generation_;
+    } catch (const std::system_error &) {
+        // No thread to be had: the buffers are built here, while the window waits.
+        qCInfo(lcDisplay) << "no thread for the search buffers; they are built on the window's thread";
+        QList<const Notebook *> pointers;
+        for (const Notebook &n : books)
+            pointers << &n;
+        search_ = std::make_unique<EntrySearch>(pointers, parts, changed);
+        searchGeneration_ = generation_;
+    }
+}
+
+void SearchPane::TakeBuilt() {
+    // Posted by the build as its last step (a quick build may have been taken by a search already).
+    if (AdoptBuild() && (waiting_ || !Query().isEmpty())) RunSearchKeepingSelection();
+    if (!build_.valid() && searchGeneration_ != generation_ && (search_ || waiting_)) StartBuild();
+}
+
+bool SearchPane::AdoptBuild() {
+    if (!build_.valid()) return false;
+    std::future<std::unique_ptr<EntrySearch>> build = std::move(build_);
+    std::unique_ptr<EntrySearch> built = build.get(); // there, or a moment away
+    // Not taken when notebooks were read anew since it started: their records may have moved.
+    if (buildGeneration_ < rereadAt_ || (search_ && buildGeneration_ <= searchGeneration_)) return false;
+    search_ = std::move(built);
+    searchGeneration_ = buildGeneration_;
+    return true;
+}
+
+void SearchPane::RunSearchKeepingSelection() {
+    // The results cleared while the buffers were built kept their selection aside.
+    const NoteRef selected = list_->Selected().isValid() ? list_->Selected() : selectedAside_;
+    RunSearch();
+    if (selected.isValid() && list_->Selected() != selected) list_->Select(selected);
 }
 
 bool SearchPane::eventFilter(QObject *watched, QEvent *event) {
@@ -240,13 +304,30 @@ void SearchPane::RunSearch() {
         scope.remark = remarkCheck_->isChecked();
         scope.source = sourceCheck_->isChecked();
         scope.fold = Folding();
-        QList<NoteRef> hits = Search().Find(query, scope);
+        if (!Usable() && build_.valid() && buildIsQuick_) AdoptBuild();
+        if (!Usable()) {
+            if (build_.valid()) {
+                // The buffers are being built: the results come when they are in, and the query box and
+                // the window answer meanwhile.
+                if (!waiting_) selectedAside_ = list_->Selected();
+                waiting_ = true;
+                results_->SetRows({});
+                ShowResultCount();
+                Q_EMIT ResultsChanged({});
+                return;
+            }
+            search_ = std::make_unique<EntrySearch>(books_);
+            searchGeneration_ = generation_;
+        }
+        QList<NoteRef> hits = search_->Find(query, scope);
         if (SearchesPersonalNotes()) {
             if (!notesSearch_) notesSearch_ = std::make_unique<PersonalNotesSearch>(marks_->Notes());
             hits = MergeSearchRows(hits, notesSearch_->Find(query, scope));
         }
         rows.assign(hits.begin(), hits.end());
     }
+    waiting_ = false;
+    selectedAside_ = NoteRef();
     results_->SetRows(rows);
     ShowResultCount();
     Q_EMIT ResultsChanged(rows);
@@ -260,6 +341,7 @@ void SearchPane::ShowResultCount() {
     for (const QCheckBox *box : notebookChecks_)
         anyBook = anyBook || box->isChecked();
     resultsList_->SetEmptyText(query.isEmpty() || count > 0 ? QString()
+                               : waiting_                   ? QStringLiteral("檢索準備中…")
                                : anyBook                    ? QStringLiteral("找不到「%1」").arg(query)
                                          : QStringLiteral("未選擇任何筆記本：請勾選 K、M、N 或 O"));
     ShowResultPosition();

@@ -6,6 +6,7 @@
 #include "corpus/Notebooks.h"
 
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <future>
 #include <memory>
@@ -36,7 +37,8 @@ public:
     bool Folding() const;
     void SetFolding(bool on);
     void SetQuery(const QString &text);
-    // Builds the search buffers on a worker thread, so that the window paints first.
+    // Builds the search buffers on a worker thread, so that the window paints first; built, they are
+    // built again there for each notebook read on or read anew.
     void PrepareInBackground();
     // Fills the results list for the query and boxes as they stand.
     void RunSearch();
@@ -84,12 +86,26 @@ private:
     void OpenResult(NoteRef ref);
     void ShowContextMenu(const QPoint &at);
 
-    // The search buffers are built after the window's first paint, on a worker thread; the first
-    // search waits for them if it comes sooner.
-    EntrySearch &Search();
+    // The search buffers are built on a worker thread after the window's first paint, and again as
+    // notebooks come in or change; a search asked for while they are built runs when they are in, and
+    // one asked for before any build is built here. Each change of the notebooks counts a generation.
+    bool Usable() const; // search_ serves the notebooks as they are (some may have grown since)
+    void NotebookChanged(int book, bool reread);
+    void StartBuild();
+    void TakeBuilt();
+    bool AdoptBuild(); // takes the build's buffers (waiting for them): whether search_ is new
+    void RunSearchKeepingSelection();
     QList<const Notebook *> books_;
     std::unique_ptr<EntrySearch> search_;
-    std::future<std::unique_ptr<EntrySearch>> pendingSearch_;
+    std::future<std::unique_ptr<EntrySearch>> build_;
+    int generation_ = 0;
+    int searchGeneration_ = -1; // the notebooks search_ was built over
+    int buildGeneration_ = -1;  // the notebooks build_ is building
+    bool buildIsQuick_ = false; // a search may wait for build_
+    int rereadAt_ = 0;          // the last notebook read anew
+    std::array<int, kNotebookCount> changedAt_{};
+    bool waiting_ = false;  // a search waits for the build
+    NoteRef selectedAside_; // the result selected when the results were cleared to wait
     std::vector<QCheckBox *> notebookChecks_;
     const NotebookStore &store_;
     QCheckBox *titleCheck_, *contentCheck_, *sourceCheck_, *remarkCheck_, *foldCheck_;

@@ -130,8 +130,9 @@ void MainWindow::TakeUpAfterReading() {
     notices_->Dismiss(ReadingNotice());
     for (const QString &warning : loader_->Warnings())
         ShowNotice(warning); // one a file, each with its own close button
-    memory_->AllRead();
+    // The search the settings kept waits for the buffers on their thread, not on the window's.
     if (!firstShow_) search_->PrepareInBackground();
+    memory_->AllRead();
     // Positions left unsaved by a run that did not end normally; an unreadable journal is said so and kept.
     Guarded([this] { capture_->OfferJournals(); })();
     // From now on a notes file written by another program is read again.
@@ -344,7 +345,9 @@ void MainWindow::showEvent(QShowEvent *event) {
     // The first paint comes before the search buffers: they are built while the reader looks.
     QTimer::singleShot(0, this, Guarded([this] {
                            loader_->AddReader(); // the core that built the window reads too
-                           if (AllNotebooksRead()) search_->PrepareInBackground();
+                           // Over what is read so far; each notebook read on is added to it as it comes,
+                           // so that a search while large notes are read never builds on this thread.
+                           search_->PrepareInBackground();
                            if (!scanIndex_->IsBuilt()) {
                                scanIndex_->Build();
                                pageViewer_->SetScanIndex(scanIndex_);

@@ -1,6 +1,8 @@
 // The search tab in the window: rows as the search finds them, their colours and heights, opening a
 // result with the search text framed, the count of results, and showing a result in the entries list.
+#include "corpus/NotebookStore.h"
 #include "display/EntryView.h"
+#include "display/Search.h"
 #include "display/SearchPane.h"
 #include "shell/EntriesPane.h"
 #include "shell/MainWindow.h"
@@ -65,6 +67,7 @@ private Q_SLOTS:
     void countAndNothingFound();
     void resultShownInEntriesList();
     void foldingBoxFindsVariants();
+    void searchNeverWaitsForItsBuffers();
 };
 
 void TestSearchList::rowsAndPainting() {
@@ -258,6 +261,40 @@ void TestSearchList::foldingBoxFindsVariants() {
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     QVERIFY(again.findChild<QCheckBox *>("cbFold")->isChecked());
     QCOMPARE(Results(again.findChild<SearchPane *>()), (QList<QPair<int, int>>{{0, 1}, {0, 2}}));
+}
+
+// Large notes read on while the window shows: the search buffers are built on their own thread, and a
+// search never waits for them on the window's. Asked for while they are built, the results say so and
+// come once they are in; a notebook read on keeps the results of what was read of it until its own
+// buffers are in.
+void TestSearchList::searchNeverWaitsForItsBuffers() {
+    Notebook k;
+    for (int r = 0; r < 6000; ++r)
+        k.entries << NoteEntry{false, {}, QStringLiteral("條%1").arg(r), 1, r % 2 ? "甲乙" : "丙", {},
+                               {},    {}};
+    Notebook first;
+    first.entries = k.entries.mid(0, 2000); // more than a search waits for
+    NotebookStore store;
+    store.TakeLoaded(0, first, false);
+    for (int b = 1; b < kNotebookCount; ++b)
+        store.TakeLoaded(b, Notebook());
+    QWidget window;
+    SearchPane pane(store, &window);
+    pane.PrepareInBackground();
+    pane.SetQuery("甲乙");
+    QCOMPARE(pane.ResultCount(), 0);
+    QCOMPARE(pane.findChild<OwnerDrawList *>("lbSearch")->EmptyText(), QString("檢索準備中…"));
+    QTRY_COMPARE(pane.ResultCount(), 1000);
+    QCOMPARE(pane.findChild<OwnerDrawList *>("lbSearch")->EmptyText(), QString());
+
+    store.ExtendBook(0, k);
+    QCOMPARE(pane.ResultCount(), 1000);
+    QTRY_COMPARE(pane.ResultCount(), 3000);
+    QList<const Notebook *> books;
+    for (const Notebook &b : store.Set().books)
+        books << &b;
+    QCOMPARE(Results(&pane).size(), EntrySearch(books).Find("甲乙", SearchScope()).size());
+    QCOMPARE(pane.Result(2999), (NoteRef{0, 5999}));
 }
 
 int main(int argc, char **argv) {

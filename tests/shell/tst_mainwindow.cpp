@@ -629,7 +629,8 @@ void TestMainWindow::readsOnWhileShown() {
         QCOMPARE(entries->ItemIndex(), first / 2);
         QCOMPARE(entries->verticalScrollBar()->value(), scrolled);
         QCOMPARE(Child<QLineEdit>(w, "edSearch")->text(), QString("獨"));
-        QCOMPARE(Child<OwnerDrawList>(w, "lbSearch")->model()->rowCount(), 1);
+        // Its results once the search buffers, built on their own thread, have O's record too.
+        QTRY_COMPARE(Child<OwnerDrawList>(w, "lbSearch")->model()->rowCount(), 1);
         QVERIFY(w.close());
     }
     {
