@@ -13,6 +13,7 @@
 #include "corpus/NotebookStore.h"
 #include "corpus/ScanIndex.h"
 #include "display/EntryView.h"
+#include "display/WebPageSurface.h"
 #include "images/JpegImage.h"
 #include "images/PageViewer.h"
 #include "shell/CaptureSession.h"
@@ -326,8 +327,9 @@ int main(int argc, char **argv) {
     // written, nothing laid out but one line), until the view has painted it. A step that keeps the scan
     // cannot be shown sooner than this; measured the same way as the steps, at the same pace.
     std::vector<double> floorPaint, floorEngine;
-    QWebEnginePage *webPage = entryView->WebView()->page();
-    for (int s = 0; s < 100; ++s) {
+    const auto *webSurface = qobject_cast<const WebPageSurface *>(entryView->Surface());
+    QWebEnginePage *webPage = webSurface ? webSurface->View()->page() : nullptr;
+    for (int s = 0; s < 100 && webPage; ++s) {
         const int pageBefore = pagePaints.paints;
         QElapsedTimer t;
         t.start();
