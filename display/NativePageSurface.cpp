@@ -26,6 +26,12 @@ constexpr double kFrameMargin = 2; // the highlight's margin, border and padding
 constexpr double kFrameBorder = 1;
 constexpr double kFramePadding = 2;
 constexpr double kFrameRadius = 5;
+// The reader's note (PersonalNoteSection): its margin above, its padding (in em), its rule at the left.
+constexpr double kNoteMarginTop = 1.5;
+constexpr double kNotePaddingY = 0.4;
+constexpr double kNotePaddingX = 0.8;
+constexpr double kNoteRule = 4;
+const QColor kNoteRuleColour(0xC9, 0xA2, 0x27);
 // The browser's find marks: every match, and the active one.
 const QColor kMatchColour(0xFF, 0xFF, 0x00);
 const QColor kActiveMatchColour(0xFF, 0x96, 0x32);
@@ -48,9 +54,13 @@ protected:
     // Never goes anywhere: the page is only ever written.
     void doSetSource(const QUrl &, QTextDocument::ResourceType) override {}
     void paintEvent(QPaintEvent *event) override {
+        {
+            QPainter under(viewport());
+            surface_->PaintUnder(under);
+        }
         QTextBrowser::paintEvent(event);
-        QPainter painter(viewport());
-        surface_->PaintFrames(painter);
+        QPainter over(viewport());
+        surface_->PaintOver(over);
     }
 
 private:
@@ -111,6 +121,9 @@ NativePageSurface::NativePageSurface(QWidget *pane) : PageSurface(pane), view_(n
     view_->setFocusPolicy(Qt::StrongFocus);
     view_->setTabChangesFocus(true);
     view_->setFrameShape(QFrame::NoFrame);
+    // Lines break between words and between ideographs, as a browser breaks them; a word longer than
+    // the line runs past it.
+    view_->setWordWrapMode(QTextOption::WordWrap);
     view_->setAccessibleDescription(QString());
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view_, &QWidget::customContextMenuRequested, this,
@@ -129,6 +142,8 @@ QWidget *NativePageSurface::FocusWidget() const {
 
 void NativePageSurface::GoBlank() {
     framed_.clear();
+    backgrounds_.clear();
+    noteBox_ = Run{-1, -1};
     roomAfter_.clear();
     indentedAt_.clear();
     Find(QString(), false);
@@ -144,19 +159,63 @@ void NativePageSurface::WritePage(const QString &page) {
     activeMatch_ = -1;
     view_->setExtraSelections({});
     view_->document()->setHtml(RichTextPage(page));
-    TakeFramedRuns();
+    TrimBlockEnds();
+    LinesIntoBlocks();
+    TakeTitled();
+    TakeBackgrounds();
     ApplyLengths();
     view_->horizontalScrollBar()->setValue(0);
     view_->verticalScrollBar()->setValue(0);
     view_->viewport()->update();
 }
 
-void NativePageSurface::TakeFramedRuns() {
+void NativePageSurface::TrimBlockEnds() {
+    // A browser ends a line with a <br> and starts none after the last one of a block; Qt's layout
+    // starts an empty line after it (the white space before a block does not count).
+    QTextDocument *doc = view_->document();
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    for (QTextBlock block = doc->lastBlock(); block.isValid(); block = block.previous()) {
+        const QString text = block.text();
+        qsizetype end = text.size();
+        while (end > 0 && text.at(end - 1) == u' ')
+            --end;
+        if (end == 0 || text.at(end - 1) != QChar::LineSeparator) continue;
+        cursor.setPosition(block.position() + int(end) - 1);
+        cursor.setPosition(block.position() + int(text.size()), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    cursor.endEditBlock();
+}
+
+void NativePageSurface::LinesIntoBlocks() {
+    // Each line of the notes a block of its own: it reads the same, and a line can then start with a
+    // frame's room as its indent and be as high as a browser makes it (ApplyLengths).
+    QTextDocument *doc = view_->document();
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    for (QTextBlock block = doc->lastBlock(); block.isValid(); block = block.previous()) {
+        const QString text = block.text();
+        for (qsizetype i = text.size() - 1; i >= 0; --i) {
+            if (text.at(i) != QChar::LineSeparator) continue;
+            cursor.setPosition(block.position() + int(i));
+            cursor.setPosition(block.position() + int(i) + 1, QTextCursor::KeepAnchor);
+            const QTextCharFormat breakFormat = cursor.charFormat();
+            const QTextBlockFormat blockFormat = cursor.blockFormat();
+            cursor.removeSelectedText();
+            cursor.insertBlock(blockFormat, breakFormat);
+        }
+    }
+    cursor.endEditBlock();
+}
+
+void NativePageSurface::TakeTitled() {
     framed_.clear();
     roomAfter_.clear();
     indentedAt_.clear();
+    noteBox_ = Run{-1, -1};
     QTextDocument *doc = view_->document();
-    // The runs, by the titles the page's framed elements were given.
+    // The framed runs and the note's blocks, by the titles RichTextPage gave them.
     struct Piece {
         int start, end;
         QTextCharFormat format;
@@ -166,10 +225,17 @@ void NativePageSurface::TakeFramedRuns() {
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            const int n = FramedIndex(fragment.charFormat().toolTip());
-            if (n < 0) continue;
+            const QString title = fragment.charFormat().toolTip();
+            const int n = FramedIndex(title);
+            const bool inNote = title == NoteBoxTitle();
+            if (n < 0 && !inNote) continue;
             const int start = fragment.position(), end = start + fragment.length();
             titled.push_back({start, end, fragment.charFormat()});
+            if (inNote) {
+                if (noteBox_.start < 0) noteBox_.start = block.position();
+                noteBox_.end = block.position() + block.length() - 1;
+                continue;
+            }
             auto [at, fresh] = runs.try_emplace(n, Run{start, end});
             if (!fresh) {
                 at->second.start = std::min(at->second.start, start);
@@ -189,34 +255,83 @@ void NativePageSurface::TakeFramedRuns() {
     for (const auto &[n, run] : runs) {
         Q_UNUSED(n);
         framed_.push_back(run);
-        const QTextBlock block = doc->findBlock(run.start);
-        if (run.start == block.position()) {
+        // A frame that starts a line takes its room as the line's indent.
+        if (run.start == doc->findBlock(run.start).position())
             indentedAt_.push_back(run.start);
-        } else if (doc->characterAt(run.start - 1) == QChar::LineSeparator) {
-            // A frame that starts a line takes its room as an indent: the line becomes a block of its
-            // own, which reads as the same line break.
-            cursor.setPosition(run.start - 1);
-            cursor.setPosition(run.start, QTextCursor::KeepAnchor);
-            const QTextCharFormat breakFormat = cursor.charFormat();
-            cursor.removeSelectedText();
-            cursor.insertBlock(cursor.blockFormat(), breakFormat);
-            indentedAt_.push_back(run.start);
-        } else {
+        else
             roomAfter_.push_back(run.start - 1);
-        }
         roomAfter_.push_back(run.end - 1);
     }
     cursor.endEditBlock();
 }
 
+namespace {
+
+// What a line is higher in Qt's layout than in a browser's. Qt rounds a line's height up in logical
+// pixels; a browser lays out in device pixels, rounding the font's ascent and descent each: at 200 %
+// a line of Chinese text is 24 pixels high in Qt and 23 in a browser. `sample`: a character of the
+// line's script, for the font that shows it.
+double LineHeightExcess(const QFont &font, double dpr, const QString &sample) {
+    QTextLayout layout(sample, font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const double qt = std::ceil(line.ascent() + line.descent());
+    const double browser = (std::round(line.ascent() * dpr) + std::round(line.descent() * dpr)) / dpr;
+    return qt - browser;
+}
+
+bool HasHan(const QString &text) {
+    for (QChar c : text)
+        if ((c.unicode() >= 0x2E80 && c.unicode() <= 0x9FFF) ||
+            (c.unicode() >= 0xF900 && c.unicode() <= 0xFAFF) ||
+            (c.unicode() >= 0xFF00 && c.unicode() <= 0xFFEF) || c.isHighSurrogate())
+            return true;
+    return false;
+}
+
+} // namespace
+
 void NativePageSurface::ApplyLengths() {
     QTextDocument *doc = view_->document();
-    doc->setDefaultFont(PageFont(zoom_, view_));
+    const QFont font = PageFont(zoom_, view_);
+    doc->setDefaultFont(font);
     doc->setDocumentMargin(kBodyMargin * zoom_);
+    // Lines as high as a browser makes them at the screen's scale, by the script of each line of the
+    // notes (a line of Chinese text that wraps onto a line of Latin text alone keeps its height).
+    const double dpr = view_->devicePixelRatioF();
+    const double hanExcess = LineHeightExcess(font, dpr, QStringLiteral("中")),
+                 latinExcess = LineHeightExcess(font, dpr, QStringLiteral("x"));
+    {
+        QTextCursor lines(doc);
+        lines.beginEditBlock();
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            const double excess = HasHan(block.text()) ? hanExcess : latinExcess;
+            if (excess == 0 && !block.blockFormat().hasProperty(QTextFormat::LineHeight)) continue;
+            QTextBlockFormat format;
+            format.setLineHeight(-excess, QTextBlockFormat::LineDistanceHeight);
+            lines.setPosition(block.position());
+            lines.mergeBlockFormat(format);
+        }
+        lines.endEditBlock();
+    }
     const double room = (kFrameMargin + kFrameBorder + kFramePadding) * zoom_;
-    if (roomAfter_.empty() && indentedAt_.empty()) return;
+    if (roomAfter_.empty() && indentedAt_.empty() && noteBox_.start < 0) return;
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
+    // The note's margin, rule and padding, as lengths of the blocks inside it.
+    const double em = kFontPx * zoom_;
+    for (QTextBlock block = doc->findBlock(noteBox_.start);
+         noteBox_.start >= 0 && block.isValid() && block.position() <= noteBox_.end; block = block.next()) {
+        QTextBlockFormat format;
+        format.setLeftMargin(kNoteRule * zoom_ + kNotePaddingX * em);
+        format.setRightMargin(kNotePaddingX * em);
+        format.setTopMargin(block.position() == noteBox_.start ? (kNoteMarginTop + kNotePaddingY) * em : 0);
+        format.setBottomMargin(block.position() + block.length() - 1 == noteBox_.end ? kNotePaddingY * em
+                                                                                     : 0);
+        cursor.setPosition(block.position());
+        cursor.mergeBlockFormat(format);
+    }
     std::map<int, int> after; // a character between two frames is followed by the room of both
     for (int at : roomAfter_)
         ++after[at];
@@ -244,58 +359,156 @@ QTextCharFormat NativePageSurface::FormatAt(int position) const {
     return block.charFormat();
 }
 
-std::vector<NativePageSurface::FramePiece> NativePageSurface::FramePieces() const {
-    std::vector<FramePiece> pieces;
+void NativePageSurface::TakeBackgrounds() {
+    backgrounds_.clear();
     QTextDocument *doc = view_->document();
-    const QPointF scroll(view_->horizontalScrollBar()->value(), view_->verticalScrollBar()->value());
-    const double room = (kFrameMargin + kFrameBorder + kFramePadding) * zoom_;
-    const double inside = (kFrameBorder + kFramePadding) * zoom_;
-    for (const Run &run : framed_) {
-        const QTextCharFormat format = FormatAt(run.start);
-        // The frame holds the run's font's ascent and descent, as a browser's inline box does, with
-        // the padding and the border round them.
-        const QFontMetricsF metrics(format.font().resolve(doc->defaultFont()), view_->viewport());
-        const QColor colour = format.foreground().style() == Qt::NoBrush ? view_->palette().text().color()
-                                                                         : format.foreground().color();
-        for (QTextBlock block = doc->findBlock(run.start); block.isValid() && block.position() < run.end;
-             block = block.next()) {
-            const QTextLayout *layout = block.layout();
-            if (!layout) continue;
-            const int from = std::max(run.start, block.position()) - block.position();
-            const int to = std::min(run.end, block.position() + block.length() - 1) - block.position();
-            for (int i = 0; i < layout->lineCount(); ++i) {
-                const QTextLine line = layout->lineAt(i);
-                const int a = std::max(from, line.textStart()),
-                          b = std::min(to, line.textStart() + line.textLength());
-                if (a >= b) continue;
-                const bool first = block.position() + a == run.start, last = block.position() + b == run.end;
-                const double left = line.cursorToX(a) - (first ? inside : 0);
-                const double right = line.cursorToX(b) - (last ? room - inside : 0);
-                const double baseline = line.y() + line.ascent();
-                QRectF rect(QPointF(left, baseline - metrics.ascent() - inside),
-                            QPointF(right, baseline + metrics.descent() + inside));
-                rect.translate(layout->position() - scroll);
-                pieces.push_back({rect, first, last, colour});
-            }
+    // The page's own ground is the paper the view is given.
+    QTextFrameFormat root = doc->rootFrame()->frameFormat();
+    if (root.hasProperty(QTextFormat::BackgroundBrush)) {
+        root.clearBackground();
+        doc->rootFrame()->setFrameFormat(root);
+    }
+    struct Piece {
+        int start, end;
+        QTextCharFormat format;
+    };
+    std::vector<Piece> filled;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.background().style() == Qt::NoBrush) continue;
+            const int start = fragment.position(), end = start + fragment.length();
+            filled.push_back({start, end, format});
+            if (!backgrounds_.empty() && backgrounds_.back().run.end == start &&
+                backgrounds_.back().brush == format.background())
+                backgrounds_.back().run.end = end;
+            else
+                backgrounds_.push_back({{start, end}, format.background()});
+        }
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    // The note's ground is drawn as one box round its blocks and their padding.
+    noteGround_ = QBrush();
+    for (QTextBlock block = doc->findBlock(noteBox_.start);
+         noteBox_.start >= 0 && block.isValid() && block.position() <= noteBox_.end; block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        if (noteGround_.style() == Qt::NoBrush) noteGround_ = format.background();
+        format.clearBackground();
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+    }
+    for (Piece &piece : filled) {
+        piece.format.clearBackground();
+        cursor.setPosition(piece.start);
+        cursor.setPosition(piece.end, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(piece.format);
+    }
+    cursor.endEditBlock();
+}
+
+std::vector<NativePageSurface::LinePiece> NativePageSurface::LinePieces(const Run &run) const {
+    std::vector<LinePiece> pieces;
+    QTextDocument *doc = view_->document();
+    const double dpr = view_->devicePixelRatioF();
+    for (QTextBlock block = doc->findBlock(run.start); block.isValid() && block.position() < run.end;
+         block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        if (!layout) continue;
+        const QString text = block.text();
+        const int from = std::max(run.start, block.position()) - block.position();
+        const int to = std::min(run.end, block.position() + block.length() - 1) - block.position();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const int a = std::max(from, line.textStart());
+            int b = std::min(to, line.textStart() + line.textLength());
+            // The spaces a line breaks after hang past its end: a browser draws nothing round them.
+            if (i + 1 < layout->lineCount() && b == line.textStart() + line.textLength())
+                while (b > a && text.at(b - 1) == u' ')
+                    --b;
+            if (a >= b) continue;
+            const QPointF at = layout->position();
+            // The glyphs stand on whole device pixels: so does what is drawn round them.
+            const double baseline = Snap(at.y() + line.y() + line.ascent(), dpr);
+            pieces.push_back({at.x() + line.cursorToX(a), at.x() + line.cursorToX(b), baseline,
+                              block.position() + a == run.start, block.position() + b == run.end,
+                              FormatAt(block.position() + a).font().resolve(doc->defaultFont())});
         }
     }
     return pieces;
 }
 
-void NativePageSurface::PaintFrames(QPainter &painter) const {
+namespace {
+
+// A browser's inline box holds its font's ascent and descent, each on whole device pixels.
+struct Extent {
+    double up, down;
+};
+Extent FontExtent(const QFont &font, const QPaintDevice *device, double dpr) {
+    const QFontMetricsF metrics(font, device);
+    return {Snap(metrics.ascent(), dpr), Snap(metrics.descent(), dpr)};
+}
+
+} // namespace
+
+void NativePageSurface::PaintUnder(QPainter &painter) const {
+    if (backgrounds_.empty() && noteBox_.start < 0) return;
+    const QPointF scroll(view_->horizontalScrollBar()->value(), view_->verticalScrollBar()->value());
+    const double room = (kFrameMargin + kFrameBorder + kFramePadding) * zoom_;
+    painter.translate(-scroll);
+    QTextDocument *doc = view_->document();
+    if (noteBox_.start >= 0) {
+        const QTextBlock first = doc->findBlock(noteBox_.start), last = doc->findBlock(noteBox_.end);
+        if (first.layout() && last.layout()) {
+            const double padding = kNotePaddingY * kFontPx * zoom_, margin = doc->documentMargin();
+            const QRectF box(
+                QPointF(margin, first.layout()->position().y() - padding),
+                QPointF(doc->textWidth() - margin,
+                        last.layout()->position().y() + last.layout()->boundingRect().height() + padding));
+            painter.fillRect(box, noteGround_);
+            painter.fillRect(QRectF(box.topLeft(), QSizeF(kNoteRule * zoom_, box.height())), kNoteRuleColour);
+        }
+    }
+    for (const Background &background : backgrounds_) {
+        // A frame's margin that starts where the background does lies inside the element around it.
+        const bool framedAtStart = std::any_of(framed_.begin(), framed_.end(),
+                                               [&](const Run &f) { return f.start == background.run.start; });
+        for (const LinePiece &piece : LinePieces(background.run)) {
+            const Extent extent = FontExtent(piece.font, view_->viewport(), view_->devicePixelRatioF());
+            const double left = piece.left - (piece.first && framedAtStart ? room : 0);
+            painter.fillRect(QRectF(QPointF(left, piece.baseline - extent.up),
+                                    QPointF(piece.right, piece.baseline + extent.down)),
+                             background.brush);
+        }
+    }
+}
+
+void NativePageSurface::PaintOver(QPainter &painter) const {
     if (framed_.empty()) return;
+    const QPointF scroll(view_->horizontalScrollBar()->value(), view_->verticalScrollBar()->value());
+    const double room = (kFrameMargin + kFrameBorder + kFramePadding) * zoom_;
+    const double inside = (kFrameBorder + kFramePadding) * zoom_;
     const double dpr = view_->devicePixelRatioF();
     // A border of at least one device pixel, on whole device pixels, as a browser draws it.
     const double width = std::max(1.0, std::floor(kFrameBorder * zoom_ * dpr)) / dpr;
+    painter.translate(-scroll);
     painter.setRenderHint(QPainter::Antialiasing);
-    for (const FramePiece &piece : FramePieces()) {
-        const QRectF outer(QPointF(Snap(piece.rect.left(), dpr), Snap(piece.rect.top(), dpr)),
-                           QPointF(Snap(piece.rect.right(), dpr), Snap(piece.rect.bottom(), dpr)));
-        const QRectF middle = outer.adjusted(width / 2, width / 2, -width / 2, -width / 2);
-        painter.setPen(QPen(piece.colour, width));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(
-            FramePath(middle, kFrameRadius * zoom_ - width / 2, piece.closedLeft, piece.closedRight));
+    painter.setBrush(Qt::NoBrush);
+    for (const Run &run : framed_) {
+        const QTextCharFormat format = FormatAt(run.start);
+        const QColor colour = format.foreground().style() == Qt::NoBrush ? view_->palette().text().color()
+                                                                         : format.foreground().color();
+        painter.setPen(QPen(colour, width));
+        for (const LinePiece &piece : LinePieces(run)) {
+            // Round the font's ascent and descent, the padding and the border: the frame's outer edge.
+            const Extent extent = FontExtent(piece.font, view_->viewport(), view_->devicePixelRatioF());
+            const QRectF outer(QPointF(Snap(piece.left - (piece.first ? inside : 0), dpr),
+                                       Snap(piece.baseline - extent.up - inside, dpr)),
+                               QPointF(Snap(piece.right - (piece.last ? room - inside : 0), dpr),
+                                       Snap(piece.baseline + extent.down + inside, dpr)));
+            const QRectF middle = outer.adjusted(width / 2, width / 2, -width / 2, -width / 2);
+            painter.drawPath(FramePath(middle, kFrameRadius * zoom_ - width / 2, piece.first, piece.last));
+        }
     }
 }
 

@@ -4,8 +4,9 @@
 
 namespace {
 
-// A private-use character starts the titles given to framed elements.
+// Private-use characters start the titles given to framed elements and to the reader's note.
 constexpr char16_t kFramedMark = 0xE000;
+constexpr char16_t kNoteBoxMark = 0xE001;
 
 bool IsAsciiLetter(QChar c) {
     const char16_t u = c.unicode();
@@ -38,9 +39,9 @@ qsizetype TagEnd(const QString &s, qsizetype at) {
     return -1;
 }
 
-// Whether the start tag `tag` ("<name ...>") has "search" among its classes (ASCII case ignored, as a
+// Whether the start tag `tag` ("<name ...>") has `wanted` among its classes (ASCII case ignored, as a
 // page without a doctype matches class names).
-bool HasFramedClass(QStringView tag) {
+bool HasClass(QStringView tag, QStringView wanted) {
     qsizetype i = 1;
     while (i < tag.size() && !IsSpace(tag.at(i)) && tag.at(i) != u'>' && tag.at(i) != u'/')
         ++i;
@@ -80,7 +81,7 @@ bool HasFramedClass(QStringView tag) {
                 const qsizetype wordStart = w;
                 while (w < value.size() && !IsSpace(value.at(w)))
                     ++w;
-                if (value.mid(wordStart, w - wordStart).compare(u"search", Qt::CaseInsensitive) == 0)
+                if (value.mid(wordStart, w - wordStart).compare(wanted, Qt::CaseInsensitive) == 0)
                     return true;
             }
             return false; // a browser reads the first class attribute only
@@ -93,6 +94,10 @@ bool HasFramedClass(QStringView tag) {
 
 QString FramedTitle(int n) {
     return QChar(kFramedMark) + QString::number(n);
+}
+
+QString NoteBoxTitle() {
+    return QString(QChar(kNoteBoxMark));
 }
 
 int FramedIndex(const QString &title) {
@@ -160,10 +165,14 @@ void AppendBody(QString &out, const QString &body) {
                 continue;
             }
             const bool selfClose = startTag && IsVoidElement(name) && !tag.endsWith(u"/>");
-            if (startTag && HasFramedClass(tag)) {
+            const QString title = !startTag                  ? QString()
+                                  : HasClass(tag, u"search") ? FramedTitle(framed++)
+                                  : HasClass(tag, u"mynote") ? NoteBoxTitle()
+                                                             : QString();
+            if (!title.isEmpty()) {
                 const qsizetype close = tag.endsWith(u"/>") ? tag.size() - 2 : tag.size() - 1;
                 out += tag.left(close);
-                out += QStringLiteral(" title=\"") + FramedTitle(framed++) + QLatin1Char('"');
+                out += QStringLiteral(" title=\"") + title + QLatin1Char('"');
                 out += selfClose ? QStringView(u" />") : tag.mid(close);
             } else if (selfClose) {
                 out += tag.chopped(1);

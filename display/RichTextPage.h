@@ -9,16 +9,21 @@
 // html, head and body tags inside the body; "</br>" is a line break; an element that has no content
 // ("<link>") is closed where it stands, as Qt's reader would take it to hold the rest of the page.
 //
-// Qt's rich text has no frames round inline text: the view draws them itself. Every element whose
-// class list holds "search" is given a title naming it (FramedTitle), which Qt keeps on each character
-// of its text; the view finds the framed runs by it and takes the titles off again.
+// Qt's rich text has no frames round inline text, nor padding round a block: the view draws them
+// itself. Every element whose class list holds "search" is given a title naming it (FramedTitle), and
+// the reader's note (class "mynote", PersonalNoteSection) one of its own (NoteBoxTitle); Qt keeps a
+// title on each character of the element's text, the view finds the runs and blocks by it and takes
+// the titles off again.
 
 #include <QString>
 
-// The page with every stray "<" escaped and every framed element titled, the n-th FramedTitle(n).
+// The page with every stray "<" escaped, every framed element titled (the n-th FramedTitle(n)) and
+// the reader's note titled NoteBoxTitle().
 QString RichTextPage(const QString &page);
 
 // The title given to the n-th framed element (from 0); a character no text of the notes holds first.
 QString FramedTitle(int n);
-// n for a title given by RichTextPage, -1 for any other.
+// The title given to the reader's note.
+QString NoteBoxTitle();
+// n for a framed element's title, -1 for any other.
 int FramedIndex(const QString &title);
