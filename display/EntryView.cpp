@@ -6,7 +6,6 @@
 #include "display/NativePageSurface.h"
 #include "display/NightPage.h"
 #include "display/PersonalNoteSection.h"
-#include "display/WebPageSurface.h"
 #include "widgets/ErrorBoundary.h"
 
 #include <QAction>
@@ -32,11 +31,8 @@ bool IsCopyKey(QEvent *event) {
 
 } // namespace
 
-EntryView::EntryView(QWidget *parent, PageViewKind kind)
-    : QWidget(parent),
-      surface_(kind == PageViewKind::Web ? static_cast<PageSurface *>(new WebPageSurface(this))
-                                         : new NativePageSurface(this)),
-      findBar_(new FindBar(this)) {
+EntryView::EntryView(QWidget *parent)
+    : QWidget(parent), surface_(new NativePageSurface(this)), findBar_(new FindBar(this)) {
     setObjectName(QStringLiteral("EntryView"));
     QWidget *view = surface_->Widget();
     view->setObjectName(QStringLiteral("WebBrowser1"));

@@ -1,7 +1,7 @@
 #pragma once
-// The entry page pane: a page view (PageSurface) that shows an entry as an HTML page. The program
-// writes each page into a blank document itself; a page asked for while that document is still
-// loading is kept and written once it is ready. A page header shows the blank page.
+// The entry page pane: the page view (PageSurface, NativePageSurface) that shows an entry as an HTML
+// page. The program writes each page into a blank document itself; a page asked for before that
+// document is ready is kept and written once it is. A page header shows the blank page.
 //
 // Around the page: a find bar (Ctrl+F, F3 and Shift+F3 repeat), text size (Ctrl+plus, Ctrl+minus,
 // Ctrl+0 and Ctrl+wheel over the page), copying the selection as plain text (Ctrl+C) and a context
@@ -20,13 +20,10 @@ class PageSurface;
 class QAction;
 class QMenu;
 
-// The views a page can be shown in: the web engine's, or the program's own on Qt's rich text.
-enum class PageViewKind { Web, Native };
-
 class EntryView : public QWidget {
     Q_OBJECT
 public:
-    explicit EntryView(QWidget *parent, PageViewKind kind = PageViewKind::Web);
+    explicit EntryView(QWidget *parent);
 
     // The entry's page with `highlight` marked, or the blank page for a page header.
     void ShowEntry(const NoteEntry &entry, const QString &highlight);

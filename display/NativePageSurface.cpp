@@ -4,7 +4,7 @@
 #include "widgets/ErrorBoundary.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QKeyEvent>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -48,6 +48,7 @@ protected:
 class PageTextView : public QTextBrowser {
 public:
     PageTextView(NativePageSurface *surface, QWidget *parent) : QTextBrowser(parent), surface_(surface) {}
+    // Nor does the view for its document: a text browser would read local files.
     QVariant loadResource(int, const QUrl &) override { return {}; }
 
 protected:
@@ -66,6 +67,92 @@ protected:
 private:
     NativePageSurface *surface_;
 };
+
+// The page as a screen reader reads it: a document, named as the pane names it, whose text is read by
+// offset (line breaks as "\n"), with the selection and the place of each character. (The toolkit
+// would describe a text browser as a label.)
+class PageAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit PageAccessible(QTextBrowser *view) : QAccessibleWidget(view, QAccessible::Document) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.multiLine = true;
+        s.selectableText = true;
+        s.focusable = true;
+        return s;
+    }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Value ? text(0, characterCount()) : QAccessibleWidget::text(t);
+    }
+
+    QString text(int startOffset, int endOffset) const override {
+        QTextCursor cursor(Doc());
+        cursor.setPosition(Clamped(startOffset));
+        cursor.setPosition(Clamped(endOffset), QTextCursor::KeepAnchor);
+        QString text = cursor.selectedText();
+        for (QChar &c : text)
+            if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = u'\n';
+        return text;
+    }
+    int characterCount() const override { return Doc()->characterCount() - 1; }
+    int selectionCount() const override { return View()->textCursor().hasSelection() ? 1 : 0; }
+    void selection(int index, int *startOffset, int *endOffset) const override {
+        const QTextCursor cursor = View()->textCursor();
+        const bool has = index == 0 && cursor.hasSelection();
+        *startOffset = has ? cursor.selectionStart() : 0;
+        *endOffset = has ? cursor.selectionEnd() : 0;
+    }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int) override {
+        QTextCursor cursor = View()->textCursor();
+        cursor.clearSelection();
+        View()->setTextCursor(cursor);
+    }
+    void setSelection(int, int startOffset, int endOffset) override {
+        QTextCursor cursor(Doc());
+        cursor.setPosition(Clamped(startOffset));
+        cursor.setPosition(Clamped(endOffset), QTextCursor::KeepAnchor);
+        View()->setTextCursor(cursor);
+    }
+    int cursorPosition() const override { return View()->textCursor().position(); }
+    void setCursorPosition(int position) override { setSelection(0, position, position); }
+    QRect characterRect(int offset) const override {
+        QTextCursor cursor(Doc());
+        cursor.setPosition(Clamped(offset));
+        QRect r = View()->cursorRect(cursor);
+        cursor.movePosition(QTextCursor::NextCharacter);
+        r.setRight(std::max(r.left(), View()->cursorRect(cursor).left()));
+        return QRect(View()->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+    int offsetAtPoint(const QPoint &point) const override {
+        return View()->cursorForPosition(View()->viewport()->mapFromGlobal(point)).position();
+    }
+    void scrollToSubstring(int startIndex, int endIndex) override {
+        setSelection(0, startIndex, endIndex);
+        View()->ensureCursorVisible();
+    }
+    QString attributes(int offset, int *startOffset, int *endOffset) const override {
+        *startOffset = *endOffset = Clamped(offset);
+        return QString();
+    }
+
+private:
+    QTextBrowser *View() const { return static_cast<QTextBrowser *>(widget()); }
+    QTextDocument *Doc() const { return View()->document(); }
+    int Clamped(int offset) const { return std::clamp(offset, 0, characterCount()); }
+};
+
+QAccessibleInterface *PageAccessibleFactory(const QString &className, QObject *object) {
+    if (className != QLatin1String("QTextBrowser")) return nullptr;
+    auto *view = dynamic_cast<PageTextView *>(object);
+    return view ? new PageAccessible(view) : nullptr;
+}
 
 // The browser's default font: the serif family the system gives, 16 pixels at 100 %.
 QFont PageFont(double zoom, const QWidget *device) {
@@ -112,6 +199,11 @@ double Snap(double v, double dpr) {
 } // namespace
 
 NativePageSurface::NativePageSurface(QWidget *pane) : PageSurface(pane), view_(new PageTextView(this, pane)) {
+    static const bool describedToReaders = [] {
+        QAccessible::installFactory(PageAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(describedToReaders);
     view_->setDocument(new OfflineDocument(view_));
     view_->document()->setUndoRedoEnabled(false);
     view_->setOpenLinks(false);
@@ -124,7 +216,6 @@ NativePageSurface::NativePageSurface(QWidget *pane) : PageSurface(pane), view_(n
     // Lines break between words and between ideographs, as a browser breaks them; a word longer than
     // the line runs past it.
     view_->setWordWrapMode(QTextOption::WordWrap);
-    view_->setAccessibleDescription(QString());
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view_, &QWidget::customContextMenuRequested, this,
             Guarded([this](const QPoint &at) { Q_EMIT MenuRequested(view_->viewport()->mapToGlobal(at)); }));

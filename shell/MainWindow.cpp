@@ -64,7 +64,7 @@ MainWindow::MainWindow(const QString &programPath, QWidget *parent, const QStrin
     InstallAccessibleFocus(); // before the panes are made
     programFolder_ = QFileInfo(programPath).absolutePath() + QLatin1Char('/');
     settingsFolder_ = settingsFolder.isEmpty() ? programFolder_ : settingsFolder;
-    // The notes are read on worker threads while the window and its web view are built: at a hundred
+    // The notes are read on worker threads while the window and its page view are built: at a hundred
     // megabytes of notes that hides much of the reading.
     BuildPanes();
     loader_->TakeFirst();

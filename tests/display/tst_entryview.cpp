@@ -32,8 +32,7 @@ private Q_SLOTS:
     void copyAndContextMenu();
 };
 
-// Stepping onto a page record shows a blank page pane at once, not the last entry until the blank
-// document has loaded; the view takes over when it has.
+// Stepping onto a page record shows a blank page pane at once, and it stays blank.
 void TestEntryView::pageRecordBlankAtOnce() {
     ReaderFixture fx;
     WriteReadingLibrary(fx);
@@ -52,9 +51,7 @@ void TestEntryView::pageRecordBlankAtOnce() {
     QVERIFY(darkPixels() > 20); // the entry's text
     r.clickRow(3);              // the page record K2: no event loop has run since
     QCOMPARE(darkPixels(), 0);
-    // A view that loads its blank page in its own time covers it until it has drawn it.
-    if (auto *cover = r.w.findChild<QWidget *>("blankCover"))
-        QTRY_VERIFY_WITH_TIMEOUT(cover->isHidden(), 5000);
+    QTest::qWait(300);
     QCOMPARE(darkPixels(), 0);
     r.clickRow(4); // an entry again: its text comes
     QVERIFY(r.focusPage("third"));

@@ -1,9 +1,6 @@
-// The entry page's behaviours, each on both page views (the web engine's and the native one on Qt's
-// rich text), in a real window with real painting: what the page shows, its marks and classes, find,
-// zoom, copy, the menu, night colours, what a screen reader reads, and that it never reaches the
-// network. With VELMORA_SHOTS set to a folder, the demo's entries are also drawn side by side (web |
-// native) into it as pictures.
-#include "corpus/Notebooks.h"
+// The entry page's behaviours, one row each, in a real window with real painting, measured as a
+// browser shows the same page: what the page shows, its marks and classes, line breaks, find, zoom,
+// copy, the menu, night colours, what a screen reader reads, and that it never reaches the network.
 #include "display/EntryPage.h"
 #include "display/EntryView.h"
 #include "display/NightPage.h"
@@ -11,17 +8,11 @@
 #include "support/DialogCapture.h"
 #include "support/PageProbe.h"
 
-#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
-#include <QPainter>
-#include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QVBoxLayout>
@@ -29,8 +20,6 @@
 #include <cmath>
 #include <functional>
 #include <map>
-
-Q_DECLARE_METATYPE(PageViewKind)
 
 namespace {
 
@@ -44,10 +33,6 @@ NoteEntry Entry(const QString &title, const QString &content, const QString &not
     e.source = source;
     e.pageImage = QStringLiteral(".\\image\\K\\K1.jpg");
     return e;
-}
-
-QString KindName(PageViewKind kind) {
-    return kind == PageViewKind::Web ? QStringLiteral("web") : QStringLiteral("native");
 }
 
 // The page's text with the white space a view may add at its end left out.
@@ -83,14 +68,14 @@ int InkRight(const QImage &image) {
     return right;
 }
 
-// A window holding one entry page pane of the view asked for, shown, its blank document ready.
+// A window holding one entry page pane, shown, its blank document ready.
 struct PageWindow {
     QWidget window;
     EntryView *page;
-    explicit PageWindow(PageViewKind kind, QSize size = QSize(520, 420)) {
+    explicit PageWindow(QSize size = QSize(520, 420)) {
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        page = new EntryView(&window, kind);
+        page = new EntryView(&window);
         layout->addWidget(page);
         window.resize(size);
         window.show();
@@ -102,7 +87,7 @@ struct PageWindow {
     }
     PageSurface *surface() const { return page->Surface(); }
     QWidget *view() const { return page->Surface()->Widget(); }
-    // The page as drawn once it has stopped changing (a web view draws a written page a little later).
+    // The page as drawn once it has stopped changing.
     QImage shot(QWidget *of = nullptr) const {
         QWidget *w = of ? of : view();
         QImage last = w->grab().toImage();
@@ -173,9 +158,6 @@ void ShowsFromTop(PageWindow &w) {
     };
     QVERIFY(!topIsRed());
     QVERIFY(w.show(Entry("<span class=\"rc\">紅條紅條紅條</span>", lines)));
-    if (w.page->Surface()->inherits("WebPageSurface"))
-        QEXPECT_FAIL("", "the web engine keeps the place scrolled to across a page written into it",
-                     Continue);
     QVERIFY(topIsRed());
 }
 
@@ -434,9 +416,6 @@ void NightColours(PageWindow &w) {
     w.page->SetNight(false);
     QVERIFY(w.waitForText("正文"));
     const QImage day = w.shot();
-    if (w.page->Surface()->inherits("WebPageSurface"))
-        QEXPECT_FAIL("", "the web engine keeps the night's colour scheme for a page written after it",
-                     Continue);
     QCOMPARE(day.pixel(day.width() - 3, day.height() - 3) & 0xFFFFFF, qRgb(0xFF, 0xFF, 0xFF) & 0xFFFFFF);
     QVERIFY(HasColour(day, qRgb(0x00, 0xFF, 0xFF), 300));
     // A page record at night is night paper too.
@@ -466,9 +445,6 @@ void AccessibleNameAndText(PageWindow &w) {
     QAccessibleInterface *page = QAccessible::queryAccessibleInterface(w.view());
     QVERIFY(page);
     QCOMPARE(page->text(QAccessible::Name), QString("條目內容"));
-    // The web engine hands its document to a screen reader through a tree of its own, built for an
-    // assistive technology on the desktop's bus only: its text is not read here.
-    if (w.page->Surface()->inherits("WebPageSurface")) return;
     QTRY_VERIFY_WITH_TIMEOUT(AccessibleText(page).contains("可讀的正文"), 10000);
 }
 
@@ -522,112 +498,30 @@ const std::map<QString, Behaviour> &Behaviours() {
 
 } // namespace
 
-class TestPageParity : public QObject {
+class TestPageView : public QObject {
     Q_OBJECT
     DialogCapture dialogs;
 private Q_SLOTS:
-    // As a screen reader on the desktop turns it on: the views build what they give a reader.
+    // As a screen reader on the desktop turns it on.
     void initTestCase() { QAccessible::setActive(true); }
     void init() { dialogs.Install(); }
     void cleanup() { VERIFY_NO_ERROR_SHOWN(dialogs); }
     void behaviours_data();
     void behaviours();
-    void sideBySide();
 };
 
-void TestPageParity::behaviours_data() {
+void TestPageView::behaviours_data() {
     QTest::addColumn<QString>("behaviour");
-    QTest::addColumn<PageViewKind>("kind");
     for (const auto &[name, behaviour] : Behaviours())
-        for (PageViewKind kind : {PageViewKind::Web, PageViewKind::Native})
-            QTest::addRow("%s: %s", qPrintable(name), qPrintable(KindName(kind))) << name << kind;
+        QTest::newRow(qPrintable(name)) << name;
 }
 
-void TestPageParity::behaviours() {
+void TestPageView::behaviours() {
     QFETCH(QString, behaviour);
-    QFETCH(PageViewKind, kind);
-    PageWindow w(kind);
+    PageWindow w;
     QVERIFY(w.page->IsDocumentReady());
     Behaviours().at(behaviour)(w);
 }
 
-void TestPageParity::sideBySide() {
-    const QString shots = qEnvironmentVariable("VELMORA_SHOTS");
-    if (shots.isEmpty()) QSKIP("VELMORA_SHOTS names no folder for the pictures");
-    Notebook k;
-    k.LoadNotes(QStringLiteral(VELMORA_DEMO_DIR "/velmora200_k.xml"));
-    QVERIFY(k.entries.size() > 20);
-    // Demo entries that together hold every class of the style sheet, each with a highlight.
-    std::vector<std::pair<int, QString>> picked; // entry, highlight
-    QStringList missing{"bc", "yc", "gc", "rc", "g2c", "g5c", "red", "blue", "bold", "underline"};
-    for (int i = 0; i < int(k.entries.size()) && !missing.isEmpty(); ++i) {
-        const NoteEntry &e = k.entries[size_t(i)];
-        if (e.isPage) continue;
-        const QString all = e.content + e.note + e.remark;
-        bool adds = false;
-        for (const QString &c : QStringList(missing))
-            if (all.contains(QStringLiteral("class=\"%1\"").arg(c))) {
-                missing.removeAll(c);
-                adds = true;
-            }
-        // The highlight: the headword's first two characters, found in the title and the content.
-        if (adds) picked.push_back({i, e.title.trimmed().left(2)});
-    }
-    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(' ')));
-    QWidget window;
-    auto *row = new QHBoxLayout(&window);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    auto *web = new EntryView(&window, PageViewKind::Web);
-    auto *native = new EntryView(&window, PageViewKind::Native);
-    for (EntryView *page : {web, native}) {
-        page->setFixedSize(460, 560);
-        row->addWidget(page);
-    }
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY_WITH_TIMEOUT(web->IsDocumentReady(), 20000);
-    QDir().mkpath(shots);
-    const QString dpr = QString::number(window.devicePixelRatioF(), 'g', 2);
-    const auto save = [&](const QString &name, const NoteEntry &entry, const QString &highlight) {
-        for (EntryView *page : {web, native}) {
-            page->ShowEntry(entry, highlight);
-            QTRY_VERIFY_WITH_TIMEOUT(PageText(page).contains(QStringLiteral("【內容】")), 10000);
-        }
-        QTest::qWait(800);
-        const QString file = QDir(shots).filePath(QStringLiteral("%1-dpr%2.png").arg(name, dpr));
-        QVERIFY(window.grab().save(file));
-        qInfo("%s: %s, highlight %s", qPrintable(file), qPrintable(entry.title), qPrintable(highlight));
-    };
-    int n = 0;
-    for (const auto &[index, highlight] : picked)
-        save(QStringLiteral("entry%1-%2").arg(++n).arg(index), k.entries[size_t(index)], highlight);
-    // Markup a highlight broke, every class in one page, a long highlight over a line's end.
-    const NoteEntry odd =
-        Entry("　甲乙",
-              "前<<span class='search'>br</span>>後 5 < 6 &amp; &lt;b&gt; </br>"
-              "<span class=\"bc\">bc</span><span class=\"yc\">yc</span><span class=\"gc\">gc</span>"
-              "<span class=\"rc\">rc</span><span class=\"g2c\">g2c</span><span class=\"g5c\">g5c</span>"
-              "<span class=\"red\">red</span><span class=\"blue\">blue</span><span class=\"bold\">bold"
-              "</span><span class=\"underline\">underline</span> Latin text, 甲乙 in a <b>bold</b> "
-              "<span class=\"yc\">甲乙 marked</span> and a long line that wraps round the page's right edge "
-              "甲乙甲乙甲乙甲乙甲乙甲乙甲乙甲乙甲乙甲乙甲乙甲乙甲乙甲乙甲乙甲乙甲乙甲乙甲乙",
-              "校<br><br>", "案<br><br>", "《書》<br><br>");
-    save(QStringLiteral("markup"), odd, QStringLiteral("甲乙"));
-    for (EntryView *page : {web, native})
-        page->SetPageZoom(1.5);
-    save(QStringLiteral("markup-zoom150"), odd, QStringLiteral("甲乙"));
-    for (EntryView *page : {web, native}) {
-        page->SetPageZoom(1.0);
-        page->SetNight(true);
-    }
-    save(QStringLiteral("entry1-night"), k.entries[size_t(picked.front().first)], picked.front().second);
-    for (EntryView *page : {web, native}) {
-        page->SetNight(false);
-        page->SetPersonalNoteSource([] { return QStringLiteral("我的筆記第一行\n第二行 <b>not bold</b>"); });
-    }
-    save(QStringLiteral("entry1-note"), k.entries[size_t(picked.front().first)], QString());
-}
-
-QTEST_MAIN(TestPageParity)
-#include "tst_pageparity.moc"
+QTEST_MAIN(TestPageView)
+#include "tst_pageview.moc"
