@@ -1,13 +1,12 @@
 // The step through entries as a reader feels it: from a Down key in the entries list to the moment the
-// entry page and the page scan have both painted (the web view's rendering widget and the page image).
+// entry page and the page scan have both painted (the page view's viewport and the page image).
 //   velmora-bench-step PROGRAM_FOLDER NOTES_FOLDER LABEL STEPS
 // Steps that keep the scan and steps that change it are reported apart; the baseline of a step that
 // changes the scan is decoding that scan alone, measured in the same run. For the steps that change
 // the scan the time until the scan alone has painted is reported too, and how many of them land on a
-// page record: the web view then loads a blank page, which takes longer than writing an entry's page.
-// A step that keeps the scan is also split into the program's part, the web engine's frame and the
-// view's paint, and set beside the web engine's floor: the smallest change to the page shown (one
-// number written by a script), measured the same way. Run under an X server.
+// page record (a blank page). A step that keeps the scan is set beside the page view's floor (the page
+// shown painted again, unchanged) and split into the program's part (the key handled and the page
+// written) and the page's paint after it. Run under an X server.
 #include "bench/BenchRecord.h"
 #include "corpus/Data.h"
 #include "corpus/NotebookStore.h"
@@ -27,9 +26,6 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
-#include <QWebEngineView>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,21 +34,12 @@
 namespace {
 
 // Counts the paint events a widget gets.
-// Counts the paint events a widget gets; given a clock, also notes when the first timer event since
-// Mark() came (the web view's surface renders its scene on a timer, Qt Quick's batching of updates).
 class PaintCount : public QObject {
 public:
     explicit PaintCount(QWidget *w) { w->installEventFilter(this); }
     int paints = 0;
-    const QElapsedTimer *clock = nullptr;
-    double firstTimer = -1;
-    void Mark(const QElapsedTimer *c) {
-        clock = c;
-        firstTimer = -1;
-    }
     bool eventFilter(QObject *, QEvent *e) override {
         if (e->type() == QEvent::Paint) ++paints;
-        if (e->type() == QEvent::Timer && clock && firstTimer < 0) firstTimer = clock->nsecsElapsed() / 1e6;
         return false;
     }
 };
@@ -72,14 +59,10 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 void Report(const QString &label, const QString &what, const std::vector<double> &steps,
-            const std::vector<double> &decodes, double targetP95, const QString &more = QString()) {
+            const QString &baselineName, const std::vector<double> &baseline, double targetP95,
+            const QString &more = QString()) {
     if (steps.empty()) return;
-    bench::Figure f{label,
-                    what,
-                    QStringLiteral("ms"),
-                    steps,
-                    decodes.empty() ? QString() : QStringLiteral("decoding the new scan alone"),
-                    decodes};
+    bench::Figure f{label, what, QStringLiteral("ms"), steps, baselineName, baseline};
     f.note = QStringLiteral("%1 steps; 95th percentile %2 ms, worst %3 ms")
                  .arg(steps.size())
                  .arg(Percentile(steps, 0.95), 0, 'f', 1)
@@ -95,7 +78,6 @@ void Report(const QString &label, const QString &what, const std::vector<double>
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 4) {
@@ -112,7 +94,8 @@ int main(int argc, char **argv) {
     auto *viewer = window.findChild<PageViewer *>();
     auto *box = window.findChild<QAbstractScrollArea *>(QStringLiteral("ScrollBox"));
     QWidget *image = window.findChild<QWidget *>(QStringLiteral("Image"));
-    QWidget *page = window.findChild<QWebEngineView *>(QStringLiteral("WebBrowser1"));
+    // The page view draws into its viewport.
+    auto *page = window.findChild<QAbstractScrollArea *>(QStringLiteral("WebBrowser1"));
     const auto *entryView = window.findChild<EntryView *>();
     window.resize(1400, 900);
     window.show();
@@ -121,12 +104,11 @@ int main(int argc, char **argv) {
     settle.start();
     while (settle.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QWidget *pageSurface = page->focusProxy() ? page->focusProxy() : page;
-    PaintCount pagePaints(pageSurface), imagePaints(image);
+    PaintCount pagePaints(page->viewport()), imagePaints(image);
     list->setFocus();
 
     std::vector<double> keep, change, changeScan, decodes;
-    std::vector<double> keepOurs, keepEngine, keepPaint; // where a step that keeps the scan spends its time
+    std::vector<double> keepOurs, keepPaint; // where a step that keeps the scan spends its time
     int changeOntoPages = 0;
     const int rows = list->model()->rowCount();
     for (int s = 0; s < steps && s + 1 < rows; ++s) {
@@ -136,12 +118,11 @@ int main(int argc, char **argv) {
         const int pageBefore = pagePaints.paints, imageBefore = imagePaints.paints;
         QElapsedTimer t;
         t.start();
-        pagePaints.Mark(&t);
         QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
         QApplication::sendEvent(list, &down);
         QKeyEvent up(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
         QApplication::sendEvent(list, &up);
-        const double handled = t.nsecsElapsed() / 1e6; // the page is written into the view by now
+        const double handled = t.nsecsElapsed() / 1e6; // the page is written into its document by now
         const bool scanChanged = viewer->CurrentPath() != pathBefore;
         // The scan pane repaints when its page, its place or its marker changes.
         const bool scanMoves = scanChanged || box->horizontalScrollBar()->value() != horzBefore ||
@@ -154,12 +135,10 @@ int main(int argc, char **argv) {
         }
         const double ms = t.nsecsElapsed() / 1e6;
         (scanChanged ? change : keep).push_back(ms);
-        if (!scanChanged && pagePaints.firstTimer >= handled) {
+        if (!scanChanged) {
             keepOurs.push_back(handled);
-            keepEngine.push_back(pagePaints.firstTimer - handled);
-            keepPaint.push_back(ms - pagePaints.firstTimer);
+            keepPaint.push_back(ms - handled);
         }
-        pagePaints.Mark(nullptr);
         if (scanChanged) {
             changeScan.push_back(scanPainted < 0 ? ms : scanPainted);
             // A page record shows a blank page: nothing is written into the view.
@@ -172,24 +151,36 @@ int main(int argc, char **argv) {
         // A reader's pace: the next key comes after the marker and the page are drawn.
         Settle();
     }
-    // One 60 Hz frame for a step that keeps the scan (the web engine's floor, below, says what is reachable).
-    Report(label, QStringLiteral("step to the next entry, same scan"), keep, {}, 16.7);
-    // The same steps in three parts: the program's own (key handled, page written into the view); the
-    // web engine's frame until the view's surface renders (Qt Quick holds each update 5 ms to batch
-    // them); the surface's render and paint.
-    for (const auto &[part, times] :
-         {std::pair{QStringLiteral("key handled and page written"), &keepOurs},
-          std::pair{QStringLiteral("page written until the view renders it"), &keepEngine},
-          std::pair{QStringLiteral("the view's render and paint"), &keepPaint}}) {
+    // The page view's floor: the page shown painted again unchanged, until it has painted, at the
+    // same pace. No step can show sooner.
+    std::vector<double> floor;
+    for (int s = 0; s < 100; ++s) {
+        const int pageBefore = pagePaints.paints;
+        QElapsedTimer t;
+        t.start();
+        page->viewport()->update();
+        while (pagePaints.paints == pageBefore && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        floor.push_back(t.nsecsElapsed() / 1e6);
+        Settle();
+    }
+    // One 60 Hz frame for a step that keeps the scan.
+    const QString floorName = QStringLiteral("the page painted again unchanged");
+    Report(label, QStringLiteral("step to the next entry, same scan"), keep, floorName, floor, 16.7);
+    // The same steps in two parts: the program's own (key handled, page laid into its document); the
+    // paint of the page (and of the list's rows) that follows.
+    for (const auto &[part, times] : {std::pair{QStringLiteral("key handled and page written"), &keepOurs},
+                                      std::pair{QStringLiteral("page written until painted"), &keepPaint}}) {
         if (times->empty()) continue;
         bench::Figure f{label, QStringLiteral("step, same scan: ") + part, QStringLiteral("ms"), *times};
         f.note = QStringLiteral("95th percentile %1 ms").arg(Percentile(*times, 0.95), 0, 'f', 1);
         bench::Emit(f);
     }
-    Report(label, QStringLiteral("step to the next entry, another scan"), change, decodes, 20,
-           QStringLiteral("; %1 of them onto a page record (blank page loaded)").arg(changeOntoPages));
+    const QString decodeName = QStringLiteral("decoding the new scan alone");
+    Report(label, QStringLiteral("step to the next entry, another scan"), change, decodeName, decodes, 20,
+           QStringLiteral("; %1 of them onto a page record (blank page)").arg(changeOntoPages));
     Report(label, QStringLiteral("step to the next entry, another scan, until the scan has painted"),
-           changeScan, decodes, 20);
+           changeScan, decodeName, decodes, 20);
 
     // A double click on the scan near another entry's position, until the page and the scan have
     // painted; beside the steps in the entries list that keep the scan, from above.
@@ -318,51 +309,6 @@ int main(int argc, char **argv) {
                      .arg(Percentile(proposalArrived, 0.5), 0, 'f', 1)
                      .arg(Percentile(proposalArrived, 0.95), 0, 'f', 1);
         bench::Emit(a);
-    }
-
-    // The web engine's floor: a number at the top of the page shown changed by a script of ours (no page
-    // written, nothing laid out but one line), until the view has painted it. A step that keeps the scan
-    // cannot be shown sooner than this; measured the same way as the steps, at the same pace.
-    std::vector<double> floorPaint, floorEngine;
-    QWebEnginePage *webPage = entryView->WebView()->page();
-    for (int s = 0; s < 100; ++s) {
-        const int pageBefore = pagePaints.paints;
-        QElapsedTimer t;
-        t.start();
-        pagePaints.Mark(&t);
-        webPage->runJavaScript(QStringLiteral("(function(){var e=document.getElementById('velmora-floor');"
-                                              "if(!e){e=document.createElement('b');e.id='velmora-floor';"
-                                              "(document.body||document.documentElement).prepend(e);}"
-                                              "e.textContent='%1';})();")
-                                   .arg(s),
-                               QWebEngineScript::ApplicationWorld);
-        while (pagePaints.paints == pageBefore && t.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        floorPaint.push_back(t.nsecsElapsed() / 1e6);
-        if (pagePaints.firstTimer >= 0) floorEngine.push_back(pagePaints.firstTimer);
-        pagePaints.Mark(nullptr);
-        Settle();
-    }
-    {
-        bench::Figure f{label,
-                        QStringLiteral("one number in the shown page changed, until the view has painted it "
-                                       "(the web engine's floor)"),
-                        QStringLiteral("ms"),
-                        floorPaint,
-                        QStringLiteral("a step in the entries list, same scan"),
-                        keep};
-        f.note =
-            QStringLiteral(
-                "95th percentile %1 ms, beside the step's %2 ms; until the view renders it: median %3 ms")
-                .arg(Percentile(floorPaint, 0.95), 0, 'f', 1)
-                .arg(Percentile(keep, 0.95), 0, 'f', 1)
-                .arg(Percentile(floorEngine, 0.5), 0, 'f', 1);
-        bench::Emit(f);
-        bench::Figure p{label,
-                        QStringLiteral("the web engine's floor, 95th percentile"),
-                        QStringLiteral("ms"),
-                        {Percentile(floorPaint, 0.95)}};
-        bench::Emit(p);
     }
 
     // The scan → entries index, built again from the notebooks loaded, and what it takes.

@@ -3,9 +3,8 @@
 #   velmoranote       (component reader) the programs, manual pages, menu entry, icons, metainfo
 #   velmoranote-demo  (component demo)   the 75 MB demo library, architecture-independent
 # Each has its copyright file and changelog under /usr/share/doc, as Debian asks. The reader's
-# dependencies come from the installed programs (dpkg-shlibdeps), plus the pieces Qt loads at run time
-# that no library names: the web view's helper process, the fonts the notes are written in, and the
-# desktop's opener of PDF volumes and the manual.
+# dependencies come from the installed programs (dpkg-shlibdeps), plus what no library names: the fonts
+# the notes are written in, and the desktop's opener of PDF volumes and the manual.
 set(VELMORA_MAINTAINER "The Velmora developers <maintainers@velmora.org>")
 
 # Compressed as Debian wants: maximum compression, no name or time stamp in the gzip header.
@@ -50,7 +49,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
 set(CPACK_DEBIAN_READER_PACKAGE_NAME velmoranote)
 set(CPACK_DEBIAN_READER_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_READER_PACKAGE_DEPENDS "libqt6webenginecore6-bin, fonts-noto-cjk, xdg-utils")
+set(CPACK_DEBIAN_READER_PACKAGE_DEPENDS "fonts-noto-cjk, xdg-utils")
 # The demo library (a reader started from the menu with no library opens it); the toolkit's own dialog
 # buttons in Chinese.
 set(CPACK_DEBIAN_READER_PACKAGE_RECOMMENDS "velmoranote-demo, qt6-translations-l10n")

@@ -3,9 +3,9 @@
 #include "corpus/Data.h"
 #include "display/EntryPage.h"
 #include "display/FindBar.h"
+#include "display/NativePageSurface.h"
 #include "display/NightPage.h"
 #include "display/PersonalNoteSection.h"
-#include "display/WebHost.h"
 #include "widgets/ErrorBoundary.h"
 
 #include <QAction>
@@ -14,15 +14,8 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPainter>
-#include <QResizeEvent>
 #include <QShortcut>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <QWebEngineFindTextResult>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
-#include <QWebEngineView>
 #include <QWheelEvent>
 #include <array>
 
@@ -32,22 +25,6 @@ namespace {
 constexpr std::array<double, 13> kZoomSteps{0.5,  0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
                                             1.25, 1.5,  1.75, 2.0, 2.5, 3.0};
 
-// White paper painted by hand: a widget that fills its background itself would count as opaque, and
-// the view under it would not be painted, so it would never be seen to catch up.
-class BlankSheet : public QWidget {
-public:
-    using QWidget::QWidget;
-    QColor paper = Qt::white; // the night page's ground at night
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), paper); }
-};
-
-// The title the blank document takes once its `load`-th load has been drawn.
-QString BlankMark(int load) {
-    return QStringLiteral("velmora-blank-%1").arg(load);
-}
-
 bool IsCopyKey(QEvent *event) {
     return static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy);
 }
@@ -55,38 +32,29 @@ bool IsCopyKey(QEvent *event) {
 } // namespace
 
 EntryView::EntryView(QWidget *parent)
-    : QWidget(parent), view_(CreateWebView(this)), findBar_(new FindBar(this)) {
+    : QWidget(parent), surface_(new NativePageSurface(this)), findBar_(new FindBar(this)) {
     setObjectName(QStringLiteral("EntryView"));
-    view_->setObjectName(QStringLiteral("WebBrowser1"));
-    view_->setAccessibleName(QStringLiteral("條目內容"));
+    QWidget *view = surface_->Widget();
+    view->setObjectName(QStringLiteral("WebBrowser1"));
+    view->setAccessibleName(QStringLiteral("條目內容"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     // The find bar is a strip above the page, not over it: the page's first line stays in sight.
     layout->addWidget(findBar_);
-    layout->addWidget(view_);
-    connect(view_, &QWebEngineView::loadFinished, this, Guarded([this] { DocumentLoaded(); }));
-    connect(view_, &QWebEngineView::titleChanged, this,
-            Guarded([this](const QString &title) { TitleChanged(title); }));
-    // While the blank document loads, a blank sheet of our own lies over the view: the page pane
-    // turns blank in the same frame as the scan changes, and the view catches up behind it.
-    blankCover_ = new BlankSheet(this);
-    blankCover_->setObjectName(QStringLiteral("blankCover"));
-    blankCover_->hide();
-
-    // The view's own menu would offer navigation and "view source": ours has only what fits.
-    view_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view_, &QWidget::customContextMenuRequested, this,
-            Guarded([this](const QPoint &at) { ShowContextMenu(at); }));
-    connect(view_->page(), &QWebEnginePage::findTextFinished, this,
-            Guarded([this](const QWebEngineFindTextResult &result) { FoundText(result); }));
+    layout->addWidget(view);
+    connect(surface_, &PageSurface::DocumentComplete, this, Guarded([this] { DocumentLoaded(); }));
+    connect(surface_, &PageSurface::MenuRequested, this,
+            Guarded([this](const QPoint &global) { ShowContextMenu(global); }));
+    connect(surface_, &PageSurface::FindCounted, this,
+            Guarded([this](int active, int total) { FoundText(active, total); }));
     connect(findBar_, &FindBar::FindRequested, this,
             Guarded([this](const QString &text, bool backward) { Find(text, backward); }));
     connect(findBar_, &FindBar::Closed, this, Guarded([this] {
                 escapeKey_->setEnabled(false);
-                view_->page()->findText(QString()); // takes the marks off the page
+                surface_->Find(QString(), false); // takes the marks off the page
                 lastFound_.clear();
-                view_->setFocus(Qt::OtherFocusReason);
+                surface_->FocusWidget()->setFocus(Qt::OtherFocusReason);
             }));
 
     // The keys work while the keyboard is anywhere in the page or its find bar.
@@ -108,15 +76,11 @@ EntryView::EntryView(QWidget *parent)
     escapeKey_->setEnabled(false);
     connect(escapeKey_, &QShortcut::activated, this, Guarded([this] { findBar_->Close(); }));
 
-    // The page's keys and wheel reach the widget the view draws into, which it may replace.
-    view_->installEventFilter(this);
-    for (QObject *child : view_->children())
+    // The page's keys and wheel reach the view or a widget inside it, which it may replace.
+    view->installEventFilter(this);
+    for (QObject *child : view->children())
         WatchViewChild(child);
     ShowBlank();
-}
-
-void EntryView::WatchViewChild(QObject *child) {
-    if (child->isWidgetType()) child->installEventFilter(this);
 }
 
 void EntryView::ShowRecord(int book, const NoteEntry &entry, const QString &highlight) {
@@ -156,9 +120,7 @@ void EntryView::RefreshPersonalNote() {
 void EntryView::SetNight(bool night) {
     if (night == night_) return;
     night_ = night;
-    const QColor paper = night ? QColor(0x1B, 0x1D, 0x22) : QColor(Qt::white);
-    static_cast<BlankSheet *>(blankCover_)->paper = paper;
-    view_->page()->setBackgroundColor(paper); // the blank page of a page record too
+    surface_->SetPaper(night ? QColor(0x1B, 0x1D, 0x22) : QColor(Qt::white));
     if (showsEntry_) WritePage(MarkedBody());
 }
 
@@ -166,7 +128,7 @@ void EntryView::AddBelow(QWidget *strip) {
     // The page keeps every height the strips below it do not need.
     auto *column = static_cast<QVBoxLayout *>(layout());
     column->addWidget(strip, 0);
-    column->setStretchFactor(view_, 1);
+    column->setStretchFactor(surface_->Widget(), 1);
 }
 
 void EntryView::ShowBlank() {
@@ -175,12 +137,7 @@ void EntryView::ShowBlank() {
     hasPendingPage_ = false;
     pendingPage_.clear();
     lastWrittenPage_.clear();
-    blankCover_->setGeometry(view_->geometry());
-    blankCover_->show();
-    blankCover_->raise();
-    coverWaitsForPaint_ = false;
-    ++blankLoads_;
-    view_->setUrl(BlankPageUrl());
+    surface_->GoBlank();
 }
 
 void EntryView::WritePage(const QString &body) {
@@ -193,47 +150,18 @@ void EntryView::WritePage(const QString &body) {
         hasPendingPage_ = true;
         return;
     }
-    view_->page()->runJavaScript(DocumentWriteScript(page), QWebEngineScript::ApplicationWorld);
-    // Written before the blank document was drawn: the page itself is what the sheet waits for.
-    if (blankCover_->isVisible() && !coverWaitsForPaint_) HideCoverAtNextPaint();
+    surface_->WritePage(page);
 }
 
 void EntryView::DocumentLoaded() {
     documentReady_ = true;
-    coverWaitsForPaint_ = false;
     // A new document may come with the view's default zoom: keep the reader's.
-    view_->setZoomFactor(pageZoom_);
+    surface_->SetZoomFactor(pageZoom_);
     if (hasPendingPage_) {
         hasPendingPage_ = false;
-        view_->page()->runJavaScript(DocumentWriteScript(pendingPage_), QWebEngineScript::ApplicationWorld);
+        surface_->WritePage(pendingPage_);
         pendingPage_.clear();
-        if (blankCover_->isVisible()) HideCoverAtNextPaint();
-        return;
     }
-    if (!blankCover_->isVisible()) return;
-    // The load signal comes before the view has a frame of the blank document: the sheet stays until
-    // the page says it has drawn that frame and the view has painted after that. A view out of sight
-    // draws no frames; the sheet goes after a while all the same.
-    view_->page()->runJavaScript(PaintedMarkScript(BlankMark(blankLoads_)),
-                                 QWebEngineScript::ApplicationWorld);
-    HideCoverAfter(1000);
-}
-
-void EntryView::TitleChanged(const QString &title) {
-    if (blankCover_->isVisible() && title == BlankMark(blankLoads_)) HideCoverAtNextPaint();
-}
-
-void EntryView::HideCoverAtNextPaint() {
-    coverWaitsForPaint_ = true;
-    // Should the view have painted its latest frame already, no paint comes: the sheet goes anyway.
-    HideCoverAfter(250);
-}
-
-void EntryView::HideCoverAfter(int ms) {
-    // Only for this blank load: a later blank page keeps its sheet until it has been drawn itself.
-    QTimer::singleShot(ms, blankCover_, [this, load = blankLoads_] {
-        if (load == blankLoads_) blankCover_->hide();
-    });
 }
 
 void EntryView::SetPageZoom(double factor) {
@@ -241,7 +169,7 @@ void EntryView::SetPageZoom(double factor) {
         factor = 1.0;
     factor = qBound(kZoomSteps.front(), factor, kZoomSteps.back());
     pageZoom_ = factor;
-    view_->setZoomFactor(factor);
+    surface_->SetZoomFactor(factor);
 }
 
 void EntryView::StepPageZoom(int direction) {
@@ -288,33 +216,32 @@ bool EntryView::IsFindBarOpen() const {
 
 void EntryView::Find(const QString &text, bool backward) {
     lastFound_ = text;
-    view_->page()->findText(text, backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags());
+    surface_->Find(text, backward);
     if (text.isEmpty()) findBar_->ShowCount(0, 0);
 }
 
-void EntryView::FoundText(const QWebEngineFindTextResult &result) {
+void EntryView::FoundText(int active, int total) {
     // Results of a search closed or replaced since are not this bar's.
     if (lastFound_.isEmpty() || lastFound_ != findBar_->Text()) return;
-    findBar_->ShowCount(result.activeMatch(), result.numberOfMatches());
+    findBar_->ShowCount(active, total);
 }
 
 void EntryView::CopySelection() {
     // Plain text only: the page's markup and colours stay out of whatever it is pasted into.
-    const QString text = view_->selectedText();
+    const QString text = surface_->SelectedText();
     if (!text.isEmpty()) QApplication::clipboard()->setText(text);
 }
 
-void EntryView::ShowContextMenu(const QPoint &at) {
+void EntryView::ShowContextMenu(const QPoint &global) {
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("EntryPageMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction *copy = menu->addAction(QStringLiteral("複製"), this, Guarded([this] { CopySelection(); }));
     copy->setObjectName(QStringLiteral("CopyAction"));
     copy->setShortcut(QKeySequence::Copy);
-    copy->setEnabled(!view_->selectedText().isEmpty());
+    copy->setEnabled(!surface_->SelectedText().isEmpty());
     QAction *selectAll =
-        menu->addAction(QStringLiteral("全選"), this,
-                        Guarded([this] { view_->page()->triggerAction(QWebEnginePage::SelectAll); }));
+        menu->addAction(QStringLiteral("全選"), this, Guarded([this] { surface_->SelectAll(); }));
     selectAll->setObjectName(QStringLiteral("SelectAllAction"));
     selectAll->setShortcut(QKeySequence::SelectAll);
     QAction *reference = menu->addAction(QStringLiteral("複製引用"), this, Guarded([this] {
@@ -329,23 +256,17 @@ void EntryView::ShowContextMenu(const QPoint &at) {
         menu->addSeparator();
         menu->addActions(menuActions_);
     }
-    menu->popup(view_->mapToGlobal(at));
+    menu->popup(global);
+}
+
+void EntryView::WatchViewChild(QObject *child) {
+    if (child->isWidgetType()) child->installEventFilter(this);
 }
 
 bool EntryView::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
-    case QEvent::Resize:
-    case QEvent::Move:
-        if (watched == view_) blankCover_->setGeometry(view_->geometry());
-        break;
-    case QEvent::Paint:
-        if (coverWaitsForPaint_ && watched != view_) {
-            coverWaitsForPaint_ = false;
-            QTimer::singleShot(0, blankCover_, &QWidget::hide);
-        }
-        break;
     case QEvent::ChildAdded:
-        if (watched == view_) WatchViewChild(static_cast<QChildEvent *>(event)->child());
+        if (watched == surface_->Widget()) WatchViewChild(static_cast<QChildEvent *>(event)->child());
         break;
     case QEvent::ShortcutOverride:
         // The view would copy its rich text itself: claim the key so that it comes to us.

@@ -1,11 +1,11 @@
 #pragma once
-// The entry page pane: the web view that shows an entry as an HTML page. The program writes each
-// page into a blank document itself; a page asked for while that document is still loading is kept
-// and written once it is ready. A page header shows the blank page.
+// The entry page pane: the page view (PageSurface, NativePageSurface) that shows an entry as an HTML
+// page. The program writes each page into a blank document itself; a page asked for before that
+// document is ready is kept and written once it is. A page header shows the blank page.
 //
 // Around the page: a find bar (Ctrl+F, F3 and Shift+F3 repeat), text size (Ctrl+plus, Ctrl+minus,
 // Ctrl+0 and Ctrl+wheel over the page), copying the selection as plain text (Ctrl+C) and a context
-// menu with Copy, Select all and Copy reference. The page's own scripts stay off throughout.
+// menu with Copy, Select all and Copy reference. The page's own scripts never run.
 // The reader's own note on the entry, when there is one, is written under the teacher's text; at night
 // the page takes the night style sheet.
 
@@ -16,10 +16,9 @@
 #include <functional>
 
 class FindBar;
+class PageSurface;
 class QAction;
 class QMenu;
-class QWebEngineFindTextResult;
-class QWebEngineView;
 
 class EntryView : public QWidget {
     Q_OBJECT
@@ -37,7 +36,8 @@ public:
     void Rehighlight(const QString &highlight);
     // The whole page last handed to the view ("" after the blank page).
     const QString &LastWrittenPage() const { return lastWrittenPage_; }
-    QWebEngineView *WebView() const { return view_; }
+    // The view the page is shown in; its widget is named "WebBrowser1".
+    PageSurface *Surface() const { return surface_; }
     // The blank document has loaded: pages are written straight into it from now on.
     bool IsDocumentReady() const { return documentReady_; }
 
@@ -82,20 +82,14 @@ private:
     // The body of the entry shown with its marks: the teacher's text and the reader's note under it.
     QString MarkedBody() const;
     void DocumentLoaded();
-    void TitleChanged(const QString &title);
-    void HideCoverAtNextPaint();
-    void HideCoverAfter(int ms);
     void Find(const QString &text, bool backward);
-    void FoundText(const QWebEngineFindTextResult &result);
-    void ShowContextMenu(const QPoint &at);
+    void FoundText(int active, int total);
+    void ShowContextMenu(const QPoint &global);
     void WatchViewChild(QObject *child);
 
-    QWebEngineView *view_;
+    PageSurface *surface_;
     FindBar *findBar_;
     class QShortcut *escapeKey_ = nullptr;
-    QWidget *blankCover_ = nullptr;
-    bool coverWaitsForPaint_ = false; // the blank document has been drawn; the view's next paint shows it
-    int blankLoads_ = 0;
     bool documentReady_ = false; // the blank document has loaded and can be written into
     QString pendingPage_;
     bool hasPendingPage_ = false;

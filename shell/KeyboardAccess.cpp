@@ -6,19 +6,11 @@
 #include <QContextMenuEvent>
 #include <QPainter>
 #include <QShortcut>
-#include <QWebEngineView>
 
 namespace {
 
 bool Inside(const QWidget *w, const QWidget *pane) {
     return w && (w == pane || pane->isAncestorOf(w));
-}
-
-// The web view whose page `w` is part of (its surface, or a widget of the surface's), if any.
-const QWebEngineView *ViewAround(const QWidget *w) {
-    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
-        if (const auto *view = qobject_cast<const QWebEngineView *>(p)) return view;
-    return nullptr;
 }
 
 constexpr int kRingWidth = 2;
@@ -87,7 +79,7 @@ void InstallContextMenuKeys(QWidget *window, std::vector<std::pair<QWidget *, QW
         // of the control (a custom menu policy turns it into the control's signal).
         const QPoint middle = target->rect().center();
         if (target->contextMenuPolicy() == Qt::CustomContextMenu) {
-            // A web view takes context menu events for its own page menu: ask for the custom one.
+            // The control's own menu, asked for as its pointer's would be.
             Q_EMIT target->customContextMenuRequested(middle);
             return;
         }
@@ -101,17 +93,13 @@ void InstallContextMenuKeys(QWidget *window, std::vector<std::pair<QWidget *, QW
     }
 }
 
-namespace {
-void ApplyPaneOrder(QWidget *window, const std::vector<QWidget *> &panes) {
+void OrderPanes(QWidget *window, const std::vector<QWidget *> &panes) {
     std::vector<std::vector<QWidget *>> groups(panes.size() + 1); // [0]: outside every pane
     QWidget *w = window;
     do {
         w = w->nextInFocusChain();
-        // A web view takes the focus through its page's surface, its focus proxy: the two go together.
-        const QWebEngineView *view = ViewAround(w);
-        if ((view && view->focusProxy() != w) || w->window() != window || qobject_cast<FocusRing *>(w))
+        if (w->window() != window || qobject_cast<FocusRing *>(w) || !(w->focusPolicy() & Qt::TabFocus))
             continue;
-        if (!view && !(w->focusPolicy() & Qt::TabFocus) && !qobject_cast<QWebEngineView *>(w)) continue;
         size_t group = 0;
         for (size_t i = 0; i < panes.size(); ++i)
             if (Inside(w, panes[i])) group = i + 1;
@@ -123,18 +111,4 @@ void ApplyPaneOrder(QWidget *window, const std::vector<QWidget *> &panes) {
             if (previous) QWidget::setTabOrder(previous, next);
             previous = next;
         }
-}
-} // namespace
-
-void OrderPanes(QWidget *window, const std::vector<QWidget *> &panes) {
-    ApplyPaneOrder(window, panes);
-    // A web view makes its page's surface anew when the page loads, and the new one joins the focus
-    // chain at its end: order again when the focus first enters a surface not yet in order.
-    QObject::connect(qApp, &QApplication::focusChanged, window, [window, panes](QWidget *, QWidget *now) {
-        if (!now || now->window() != window || now->property("velmoraOrdered").toBool()) return;
-        if (const QWebEngineView *view = ViewAround(now); view && view->focusProxy() == now) {
-            now->setProperty("velmoraOrdered", true);
-            ApplyPaneOrder(window, panes);
-        }
-    });
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Keyboard access the panes do not give themselves: a ring around the pane with the focus where the
-// pane draws none (the entry page's web view and the scan), and the context menu of the control with
-// the focus on Shift+F10 and the Menu key, also where the control is a web view or the scan's overlay.
+// pane draws none (the entry page and the scan), and the context menu of the control with the focus
+// on Shift+F10 and the Menu key, also where the control is the page or the scan's overlay.
 
 #include <QObject>
 #include <QPointer>
@@ -29,7 +29,7 @@ private:
 };
 
 // Tab runs through `panes` in the order given (left to right), each pane's controls in their own order;
-// the controls outside every pane (the header) come first. A pane's web view counts as one control.
+// the controls outside every pane (the header) come first.
 void OrderPanes(QWidget *window, const std::vector<QWidget *> &panes);
 
 // Shift+F10 and the Menu key in `window` open the context menu of the focused control; for a control

@@ -6,6 +6,7 @@
 #include "corpus/ReadingContext.h"
 #include "corpus/ScanIndex.h"
 #include "display/EntryView.h"
+#include "display/PageSurface.h"
 #include "display/SearchPane.h"
 #include "images/FileBrowserPane.h"
 #include "images/PageViewer.h"
@@ -45,7 +46,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 #include <QWindow>
 
 namespace {
@@ -64,7 +64,7 @@ MainWindow::MainWindow(const QString &programPath, QWidget *parent, const QStrin
     InstallAccessibleFocus(); // before the panes are made
     programFolder_ = QFileInfo(programPath).absolutePath() + QLatin1Char('/');
     settingsFolder_ = settingsFolder.isEmpty() ? programFolder_ : settingsFolder;
-    // The notes are read on worker threads while the window and its web view are built: at a hundred
+    // The notes are read on worker threads while the window and its page view are built: at a hundred
     // megabytes of notes that hides much of the reading.
     BuildPanes();
     loader_->TakeFirst();
@@ -97,8 +97,8 @@ MainWindow::MainWindow(const QString &programPath, QWidget *parent, const QStrin
     // The entry page and the scan draw no focus of their own; their context menus open from the keyboard.
     new FocusRing(this, {entryView_, pageViewer_});
     OrderPanes(this, {leftPane_, entryView_, pageViewer_});
-    InstallContextMenuKeys(this,
-                           {{entryView_, entryView_->WebView()}, {pageViewer_, pageViewer_->MenuSurface()}});
+    InstallContextMenuKeys(
+        this, {{entryView_, entryView_->Surface()->Widget()}, {pageViewer_, pageViewer_->MenuSurface()}});
     memory_->TakeUpReading(loader_->IsDone());
     // The keyboard starts where the reading does: in the entries list (or the open tab's own control),
     // not on the manual button, which Space would open.

@@ -6,7 +6,7 @@
 //   EntriesPane    (shell/)   the notebooks' records, chosen from a list
 //   SearchPane     (display/) the search and its results
 //   FileBrowserPane (images/) the scans and the PDF volumes, twice
-//   EntryView      (display/) the entry page in a web view
+//   EntryView      (display/) the entry page in its page view
 //   PageViewer     (images/)  the page scan: loading, zoom, marks, the right click of capture mode
 //   CaptureSession (shell/)   the hidden capture mode, shown by CaptureBar, moving on by CaptureStepping
 //   PaneSplitter   (shell/)   the three panes side by side, the page and the scan sharing the room

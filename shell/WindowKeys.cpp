@@ -19,8 +19,10 @@ namespace {
 bool IsTextBox(const QWidget *w) {
     if (!w) return false;
     if (qobject_cast<const QLineEdit *>(w) || qobject_cast<const QAbstractSpinBox *>(w) ||
-        qobject_cast<const QTextEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w))
+        qobject_cast<const QPlainTextEdit *>(w))
         return true;
+    // A text view that is only read (the entry page) takes no typing.
+    if (const auto *text = qobject_cast<const QTextEdit *>(w)) return !text->isReadOnly();
     const auto *combo = qobject_cast<const QComboBox *>(w);
     return combo && combo->isEditable();
 }

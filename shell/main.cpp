@@ -125,7 +125,6 @@ int main(int argc, char *argv[]) {
 
     const CommandLine commandLine = ReadCommandLine(argc, argv);
     if (commandLine.exitCode >= 0) return commandLine.exitCode;
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the web view asks for it
     ReaderApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmoranote"));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(VELMORA_VERSION));

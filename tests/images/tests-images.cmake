@@ -21,7 +21,7 @@ if(TARGET velmora-makedemo)
   target_link_libraries(tst_scanmap PRIVATE JPEG::JPEG)
   add_test(NAME tst_scanmap_scale2 COMMAND tst_scanmap)
   set_tests_properties(tst_scanmap_scale2 PROPERTIES
-    ENVIRONMENT "QT_SCALE_FACTOR=2;QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu;VELMORA_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}"
+    ENVIRONMENT "QT_SCALE_FACTOR=2;VELMORA_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}"
     TIMEOUT 300)
 endif()
 # A scan's layout, the position proposals and written regions (core: small scans drawn with libjpeg).

@@ -1,7 +1,7 @@
 """What a screen reader finds in the reader's window, through AT-SPI (run by atspi-check.sh).
 
 The entries list reads its rows as their text, without the markup that breaks a headword into lines;
-the entry page has an accessible name; one object says it has the focus (tabs and panes that hand the
+the entry page is a document with an accessible name whose text can be read; one object says it has the focus (tabs and panes that hand the
 focus on do not claim it too; a focused list's current row is the list's active descendant and counts
 with it)."""
 import sys
@@ -61,20 +61,22 @@ def main():
         fail("rows read with their markup: %r" % marked[:5])
     if HEADWORD_ROW not in rows:
         fail("the row %r is not read as its text; rows: %r" % (HEADWORD_ROW, rows[:10]))
-    pages = [o for o in found if o.getRoleName() in ("document web", "document frame", "frame", "panel", "filler")
-             and o.name == "條目內容"]
+    pages = [o for o in found if o.getRoleName() == "document frame" and o.name == "條目內容"]
     if not pages:
-        fail("the entry page has no accessible name: %r" %
-             sorted({(o.getRoleName(), o.name) for o in found if "document" in o.getRoleName()}))
+        fail("the entry page is no document named 條目內容: %r" %
+             sorted({(o.getRoleName(), o.name) for o in found if o.name == "條目內容" or "document" in o.getRoleName()}))
+    try:
+        text = pages[0].queryText()
+        text.getText(0, text.characterCount)  # blank until an entry is opened
+    except Exception as e:
+        fail("the entry page's text cannot be read: %r" % e)
     for o in found:  # the states as they are now, not as the cache remembers them
         try:
             o.clear_cache()
         except Exception:
             pass
     focused = [(o.getRoleName(), o.name) for o in found if o.getState().contains(pyatspi.STATE_FOCUSED)]
-    # The web engine reports its document focused whenever the document holds the focus within the page,
-    # whether or not the page has the window's keyboard; that one is the engine's and left out here.
-    ours = [f for f in focused if f[0] != "document web"]
+    ours = list(focused)
     # A list with the keyboard reports its current row focused too: the row a screen reader reads as the
     # list's active descendant, as every toolkit's lists do. It counts with its list as one.
     if any(role in ("list", "table", "tree table") for role, _ in ours):

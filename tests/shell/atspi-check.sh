@@ -12,7 +12,7 @@ lib=$work/lib
 mkdir -p "$lib"/Image/{K,L,M,N,O} "$lib"/PDF/{K,M,N,O}
 printf '<條目>禮之用，<br>和為貴</條目>\n<內容>有子曰</內容>\n<條目>學而</條目>\n<內容>a</內容>\n' >"$lib/velmora200_k.xml"
 : >"$lib/velmora200_M.xml"; : >"$lib/velmora200_N.xml"; : >"$lib/velmora200_O.xml"
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 bus=$!
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1

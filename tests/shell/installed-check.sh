@@ -25,7 +25,6 @@ done
 # The menu entry's command, as a desktop runs it: from the home folder, the program found on the PATH.
 exec_line=$(sed -n 's/^Exec=//p' "$prefix/share/applications/$app.desktop")
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config PATH="$prefix/bin:$PATH"
-export QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
 title=澄溪導師筆記
 
 # start_until_window LOG ARGS...: starts the entry's command with ARGS, waits for the window, ends it.

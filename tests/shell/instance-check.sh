@@ -10,7 +10,6 @@ program=$1 work=$2
 rm -rf "$work" && mkdir -p "$work/home" "$work/run"
 chmod 700 "$work/run"
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/run
-export QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
 fail() { echo "FAIL: $*" >&2; exit 1; }
 readers=()
 trap 'for r in "${readers[@]}"; do kill -KILL "$r" 2>/dev/null || true; done' EXIT

@@ -8,7 +8,7 @@
 set -euo pipefail
 program=$1 work=$2
 rm -rf "$work" && mkdir -p "$work/home"
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
 remembered=$XDG_CONFIG_HOME/velmoranote/library.ini
 fail() { echo "FAIL: $*" >&2; exit 1; }
 

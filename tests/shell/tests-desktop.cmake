@@ -6,8 +6,7 @@ velmora_add_test(tst_singleinstance shell/tst_singleinstance.cpp GUI)
 velmora_add_test(tst_desktopwindow shell/tst_desktopwindow.cpp support/ReaderFixture.h support/ErrorCheckedTest.h GUI)
 if(TEST tst_desktopwindow)
   add_test(NAME tst_desktopwindow_scale2 COMMAND tst_desktopwindow)
-  set_tests_properties(tst_desktopwindow_scale2 PROPERTIES TIMEOUT 300 ENVIRONMENT
-    "QT_SCALE_FACTOR=2;QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu")
+  set_tests_properties(tst_desktopwindow_scale2 PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_SCALE_FACTOR=2")
 endif()
 
 if(TARGET velmoranote)
@@ -20,8 +19,7 @@ if(TARGET velmoranote)
   add_test(NAME tst_installed
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/installed-check.sh ${PROJECT_BINARY_DIR}
                    ${CMAKE_CURRENT_BINARY_DIR}/installed)
-  set_tests_properties(tst_installed PROPERTIES ENVIRONMENT "QTWEBENGINE_DISABLE_SANDBOX=1" TIMEOUT 900
-                                                RUN_SERIAL TRUE)
+  set_tests_properties(tst_installed PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE)
 endif()
 
 # The reader's start as a user meets it: help without a display, a refused library, a second start.
@@ -30,7 +28,7 @@ if(TARGET velmoranote)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/with-openbox.sh
                    bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/start-check.sh $<TARGET_FILE:velmoranote>
                    ${CMAKE_CURRENT_BINARY_DIR}/start)
-  set_tests_properties(tst_start PROPERTIES ENVIRONMENT "QTWEBENGINE_DISABLE_SANDBOX=1" TIMEOUT 300)
+  set_tests_properties(tst_start PROPERTIES TIMEOUT 300)
 endif()
 
 # The window as a screen reader reads it, through AT-SPI on a bus of its own.
@@ -39,7 +37,7 @@ if(TARGET velmoranote)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/with-openbox.sh
                    bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/atspi-check.sh $<TARGET_FILE:velmoranote>
                    ${CMAKE_CURRENT_BINARY_DIR}/atspi)
-  set_tests_properties(tst_atspi PROPERTIES ENVIRONMENT "QTWEBENGINE_DISABLE_SANDBOX=1" TIMEOUT 300)
+  set_tests_properties(tst_atspi PROPERTIES TIMEOUT 300)
 endif()
 
 # One reader per library between real starts: starts a moment apart, a killed reader, a squatter.
@@ -48,7 +46,7 @@ if(TARGET velmoranote)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/with-openbox.sh
                    bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/instance-check.sh $<TARGET_FILE:velmoranote>
                    ${CMAKE_CURRENT_BINARY_DIR}/oneperlibrary)
-  set_tests_properties(tst_oneperlibrary PROPERTIES ENVIRONMENT "QTWEBENGINE_DISABLE_SANDBOX=1" TIMEOUT 300)
+  set_tests_properties(tst_oneperlibrary PROPERTIES TIMEOUT 300)
 endif()
 
 # Ended by a signal while a question is open: the start's journal offer, the close question.
@@ -57,5 +55,5 @@ if(TARGET velmoranote)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/with-openbox.sh
                    bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/signal-check.sh $<TARGET_FILE:velmoranote>
                    ${CMAKE_CURRENT_BINARY_DIR}/endsignals)
-  set_tests_properties(tst_endsignals PROPERTIES ENVIRONMENT "QTWEBENGINE_DISABLE_SANDBOX=1" TIMEOUT 300)
+  set_tests_properties(tst_endsignals PROPERTIES TIMEOUT 300)
 endif()

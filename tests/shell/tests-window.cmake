@@ -27,7 +27,7 @@ function(velmora_add_openbox_test name source)
     endif()
     add_test(NAME ${test} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell/with-openbox.sh $<TARGET_FILE:${name}>)
     set_tests_properties(${test} PROPERTIES TIMEOUT 300 ENVIRONMENT
-      "QT_SCALE_FACTOR=${scale};QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu;VELMORA_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}")
+      "QT_SCALE_FACTOR=${scale};VELMORA_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}")
   endforeach()
 endfunction()
 

@@ -19,7 +19,6 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QWebEngineView>
 #include <QtTest>
 
 namespace {
@@ -42,24 +41,15 @@ bool HasChinese(const QString &text) {
     return false;
 }
 
-bool InsideWebView(const QWidget *w) {
-    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
-        if (qobject_cast<const QWebEngineView *>(p)) return true;
-    return false;
-}
-
-// What a user operates: buttons, boxes, lists, tabs, the web view, the scan, menus, and whatever else
-// takes the keyboard focus. The web view's own render surface and the scroll bars and tab-bar
-// arrows that belong to a named control are parts of it, not controls of their own.
+// What a user operates: buttons, boxes, lists, tabs, the entry page, the scan, menus, and whatever
+// else takes the keyboard focus. The scroll bars and tab-bar arrows that belong to a named control
+// are parts of it, not controls of their own.
 bool IsControl(const QWidget *w) {
-    if (InsideWebView(w) || qobject_cast<const QScrollBar *>(w) ||
-        qobject_cast<const QTabBar *>(w->parentWidget()))
-        return false;
+    if (qobject_cast<const QScrollBar *>(w) || qobject_cast<const QTabBar *>(w->parentWidget())) return false;
     return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w) ||
            qobject_cast<const QAbstractScrollArea *>(w) || qobject_cast<const QTabWidget *>(w) ||
-           qobject_cast<const QTabBar *>(w) || qobject_cast<const QWebEngineView *>(w) ||
-           qobject_cast<const QMenu *>(w) || qobject_cast<const PointOverlay *>(w) ||
-           w->focusPolicy() != Qt::NoFocus;
+           qobject_cast<const QTabBar *>(w) || qobject_cast<const QMenu *>(w) ||
+           qobject_cast<const PointOverlay *>(w) || w->focusPolicy() != Qt::NoFocus;
 }
 
 bool IsRed(QRgb c) {

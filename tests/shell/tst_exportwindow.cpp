@@ -3,6 +3,7 @@
 // that leave nothing written, and "複製引用" putting text, HTML with the scan's crop, and the crop itself
 // on the clipboard (read back from the clipboard).
 #include "display/EntryView.h"
+#include "display/PageSurface.h"
 #include "shell/ExportDialog.h"
 #include "shell/MainWindow.h"
 #include "support/BigNotes.h"
@@ -22,7 +23,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QWebEngineView>
 #include <QtTest>
 
 namespace {
@@ -273,8 +273,7 @@ private Q_SLOTS:
         EntryView *page = win.w.findChild<EntryView *>();
         QTRY_VERIFY_WITH_TIMEOUT(page->LastWrittenPage().contains("二"), 10000);
         // The page's menu from the keyboard, with the keyboard put in the page by a click.
-        QTRY_VERIFY_WITH_TIMEOUT(page->WebView()->focusProxy(), 10000);
-        QWidget *surface = page->WebView()->focusProxy();
+        QWidget *surface = page->Surface()->FocusWidget();
         QTest::qWait(300); // the list keeps the keyboard as the entry shows
         ClickAt(surface, QPoint(30, 30));
         QTRY_VERIFY(surface->hasFocus());

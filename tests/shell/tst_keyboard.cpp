@@ -13,7 +13,6 @@
 #include <QMenu>
 #include <QProcess>
 #include <QTabWidget>
-#include <QWebEngineView>
 #include <QtTest>
 
 #include <set>

@@ -1,5 +1,5 @@
 // The reader window: start-up with and without settings, failures that stop the start, the close
-// question, the entries list's rows and colours, and the page written into the web view.
+// question, the entries list's rows and colours, and the page written into its view.
 #include "common/Error.h"
 #include "display/EntryView.h"
 #include "images/PageViewer.h"
@@ -7,8 +7,8 @@
 #include "shell/IniFile.h"
 #include "shell/MainWindow.h"
 #include "support/BigNotes.h"
+#include "support/PageProbe.h"
 #include "support/ReaderFixture.h"
-#include "support/WebViewProbe.h"
 #include "widgets/ErrorBoundary.h"
 #include "widgets/Look.h"
 #include "widgets/NoticeStrip.h"
@@ -30,8 +30,6 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTcpServer>
-#include <QWebEngineScript>
-#include <QWebEngineView>
 #include <QtTest>
 
 namespace {
@@ -106,8 +104,8 @@ private Q_SLOTS:
     void closeQuestion();
     void entriesListRows();
     void keyboardShowsEntries();
-    void pageWrittenIntoWebView();
-    void webViewStaysOffline();
+    void pageWrittenIntoView();
+    void pageViewStaysOffline();
     void maximisedRoundTrip();
     void closesWithoutWritableSettings_data();
     void closesWithoutWritableSettings();
@@ -342,68 +340,69 @@ void TestMainWindow::keyboardShowsEntries() {
     QVERIFY(page->LastWrittenPage().contains("【出處】<br><span class=\"blue\">某書<br><br></span>"));
 }
 
-void TestMainWindow::pageWrittenIntoWebView() {
+void TestMainWindow::pageWrittenIntoView() {
     ReaderFixture fx;
     fx.writeNotes(kNotesK, kNotesM);
     fx.writeScan("Image/K/K1.jpg", 200, 300);
     fx.writeScan("Image/M/M1.jpg", 200, 300);
     MainWindow w(fx.programPath());
     auto *page = w.findChild<EntryView *>();
-    auto *view = page->WebView();
+    QWidget *view = page->Surface()->Widget();
     const Notebook k = Read(fx, "velmora200_k.xml"), m = Read(fx, "velmora200_M.xml");
     // Asked for before the blank document exists: written once it does.
     page->ShowEntry(k.entries[2], "乙");
     w.show();
     QTRY_VERIFY_WITH_TIMEOUT(page->IsDocumentReady(), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(Evaluate(view, "document.querySelectorAll('span.search').length"), QString("2"),
-                              10000);
+    QTRY_VERIFY_WITH_TIMEOUT(PageText(page).contains("乙文"), 10000);
+    QCOMPARE(page->LastWrittenPage().count("<span class='search'>乙</span>"), 2);
     // The page is drawn by the view, not only held in the document.
     QTRY_VERIFY_WITH_TIMEOUT(DarkPixels(view) > 20, 10000);
     QVERIFY(page->LastWrittenPage().contains("ran")); // written whole, the notes' script kept as text
     QVERIFY(page->LastWrittenPage().startsWith("<html>\n<head>\n"));
     QVERIFY(page->LastWrittenPage().endsWith("\n</body></html>"));
-    // The notes' own script did not run.
-    QCOMPARE(Evaluate(view, "document.title"), QString("Title"));
+    // The notes' own script shows nothing, and ran nothing that changed the page.
+    QVERIFY(!PageText(page).contains("document.title"));
     // Another entry replaces the page; a page record blanks it; an entry after it is written again.
     page->ShowEntry(m.entries[1], QString());
-    QTRY_VERIFY_WITH_TIMEOUT(Evaluate(view, "document.body.innerText").contains("某書"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(PageText(page).contains("某書"), 10000);
     page->ShowEntry(k.entries[0], QString());
     page->ShowEntry(k.entries[1], QString());
-    QTRY_VERIFY_WITH_TIMEOUT(Evaluate(view, "document.body ? document.body.innerText : ''").contains("甲文"),
-                             20000);
-    QCOMPARE(Evaluate(view, "document.querySelectorAll('span.search').length"), QString("0"));
+    QTRY_VERIFY_WITH_TIMEOUT(PageText(page).contains("甲文"), 20000);
+    QVERIFY(!PageText(page).contains("某書"));
 }
 
-void TestMainWindow::webViewStaysOffline() {
+void TestMainWindow::pageViewStaysOffline() {
     // A listener on this machine stands in for the network: the entry page must never reach it.
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
     const QByteArray url = "http://127.0.0.1:" + QByteArray::number(server.serverPort());
     ReaderFixture fx;
-    // Remote pictures, frames and style sheets, a link out, a script, event handlers and a javascript: link.
+    // Remote pictures, frames and style sheets, links out, a script, event handlers and a javascript: link.
     fx.writeNotes(
-        "<條目>網</條目>\n<內容><img src=\"" + url + "/a.png\"><iframe src=\"" + url +
-        "/f\"></iframe><link rel=\"stylesheet\" href=\"" + url + "/s.css\"><a id=\"go\" href=\"" + url +
-        "/link\">link</a><script>document.title='script'</script>"
+        "<條目>網</條目>\n<內容><a id=\"go\" href=\"" + url + "/link\">linklinklinklinklink</a><img src=\"" +
+        url + "/a.png\"><iframe src=\"" + url +
+        "/f\"></iframe><link rel=\"stylesheet\" type=\"text/css\" href=\"" + url +
+        "/s.css\"><script>document.title='script'</script>"
         "<img src=\"x\" onerror=\"document.title='handler'\"><body onload=\"document.title='onload'\">"
-        "<a id=\"js\" href=\"javascript:document.title='js-link'\">js</a></內容>\n");
+        "<a id=\"js\" href=\"javascript:document.body.innerHTML='js-link'\">jsjsjsjsjsjsjs</a></內容>\n");
     MainWindow w(fx.programPath());
     w.show();
     auto *page = w.findChild<EntryView *>();
-    auto *view = page->WebView();
     QTRY_VERIFY_WITH_TIMEOUT(page->IsDocumentReady(), 20000);
     page->ShowEntry(Read(fx, "velmora200_k.xml").entries[0], QString());
-    QTRY_COMPARE_WITH_TIMEOUT(Evaluate(view, "String(!!document.getElementById('go'))"), QString("true"),
-                              10000);
-    Evaluate(view, "document.getElementById('go').click(); 'clicked'");
-    Evaluate(view, "document.getElementById('js').click(); 'clicked'");
+    QTRY_VERIFY_WITH_TIMEOUT(PageText(page).contains("linklink"), 10000);
+    // Clicks over the links and the pictures: the content's line is the fourth of the page.
+    QWidget *input = PageInput(page);
+    for (int y = 50; y < 110; y += 6)
+        for (int x = 12; x < 260; x += 16)
+            QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(x, y));
     QTest::qWait(1500);
     QVERIFY(!server.hasPendingConnections());
     QVERIFY(!server.waitForNewConnection(200));
-    QCOMPARE(view->url(), QUrl("about:blank"));
-    // No script of the notes ran: not inline, not from a handler, not from a javascript: link.
-    QCOMPARE(Evaluate(view, "document.title"), QString("Title"));
-    QVERIFY(Evaluate(view, "document.body.innerText").contains("link"));
+    // Nothing navigated and no script ran: the page is the one written.
+    QVERIFY(PageText(page).contains("linklink"));
+    QVERIFY(PageText(page).contains("jsjs"));
+    QVERIFY(PageText(page).contains("【內容】"));
 }
 
 void TestMainWindow::maximisedRoundTrip() {

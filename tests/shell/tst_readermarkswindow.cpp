@@ -3,6 +3,7 @@
 // search, and the teacher's notes files stay byte for byte as they were.
 #include "corpus/ReaderMarks.h"
 #include "display/EntryView.h"
+#include "display/PageSurface.h"
 #include "display/SearchPane.h"
 #include "shell/BookmarksPane.h"
 #include "shell/MainWindow.h"
@@ -18,7 +19,6 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTabWidget>
-#include <QWebEngineView>
 #include <QtTest>
 
 namespace {
@@ -104,8 +104,9 @@ private Q_SLOTS:
                 QStringLiteral("zhuangzi note\nline two")));
             // The page takes back the height the editor had.
             auto *view = w.findChild<EntryView *>();
-            QTRY_VERIFY2(view->WebView()->height() > view->height() * 3 / 4,
-                         qPrintable(QString("%1 of %2").arg(view->WebView()->height()).arg(view->height())));
+            QTRY_VERIFY2(
+                view->Surface()->Widget()->height() > view->height() * 3 / 4,
+                qPrintable(QString("%1 of %2").arg(view->Surface()->Widget()->height()).arg(view->height())));
             const QString page = w.findChild<EntryView *>()->LastWrittenPage();
             QVERIFY(page.indexOf(QStringLiteral("我的筆記")) > page.indexOf(QStringLiteral("甲文")));
             QVERIFY(!IsNightPalette(QApplication::palette()));

@@ -7,46 +7,15 @@
 #include "shell/MainWindow.h"
 #include "support/DialogCapture.h"
 #include "support/ReaderFixture.h"
-#include "support/WebViewProbe.h"
+#include "support/ReadingWindow.h"
 #include "widgets/OwnerDrawList.h"
 
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QWebEngineView>
 #include <QtTest>
 
 namespace {
-
-const QByteArray kNotesK = "<page>K1</page>\n"
-                           "<條目>甲條</條目>\n"
-                           "<內容>apple pie, apple tart and an apple</內容>\n"
-                           "<條目>乙條</條目>\n"
-                           "<內容>second entry</內容>\n"
-                           "<page>K2</page>\n"
-                           "<條目>丙條</條目>\n"
-                           "<內容>third entry</內容>\n";
-const QByteArray kNotesM = "<page>M1</page>\n<條目>丁條</條目>\n<內容>fourth</內容>\n";
-
-template <typename T> T *Child(QWidget &w, const char *name) {
-    T *child = w.findChild<T *>(QString::fromLatin1(name));
-    if (!child) qFatal("no %s", name);
-    return child;
-}
-
-// The widget the web view draws into and takes its keys and mouse through.
-QWidget *PageSurface(EntryView *page) {
-    QWidget *surface = page->WebView()->focusProxy();
-    return surface ? surface : page->WebView();
-}
-
-// The notes and the scans their pages name.
-void WriteLibrary(const ReaderFixture &fx, const QByteArray &notesK = kNotesK) {
-    fx.writeNotes(notesK, kNotesM);
-    fx.writeScan("Image/K/K1.jpg", 200, 300);
-    fx.writeScan("Image/K/K2.jpg", 200, 300);
-    fx.writeScan("Image/M/M1.jpg", 200, 300);
-}
 
 // A notebook long enough to scroll: pages of ten entries, "條N" with the content "wN;".
 QByteArray LongNotes(const ReaderFixture &fx, int entries) {
@@ -61,45 +30,6 @@ QByteArray LongNotes(const ReaderFixture &fx, int entries) {
     }
     return notes;
 }
-
-// A shown, active window with its blank document loaded.
-struct Reader {
-    ReaderFixture &fx;
-    MainWindow w;
-    EntryView *page;
-    OwnerDrawList *entries;
-    explicit Reader(ReaderFixture &fixture, bool asStored = false)
-        : fx(fixture), w(fx.programPath()), page(w.findChild<EntryView *>()),
-          entries(Child<OwnerDrawList>(w, "lbData")) {
-        if (asStored)
-            w.ShowAsStored();
-        else
-            w.show();
-        w.activateWindow();
-        if (!QTest::qWaitForWindowActive(&w)) qFatal("window not shown");
-        QElapsedTimer clock;
-        clock.start();
-        while (!page->IsDocumentReady() && clock.elapsed() < 20000)
-            QTest::qWait(20);
-    }
-    // Clicks a row of the entries list as the user does.
-    void clickRow(int row) {
-        const QModelIndex index = entries->model()->index(row, 0);
-        entries->scrollTo(index);
-        QTest::mouseClick(entries->viewport(), Qt::LeftButton, {}, entries->visualRect(index).center());
-    }
-    QString pageText() { return Evaluate(page->WebView(), "document.body ? document.body.innerText : ''"); }
-    // Waits until the page shows `text`, then puts the keyboard in it.
-    bool focusPage(const QString &text) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!pageText().contains(text) && clock.elapsed() < 10000)
-            QTest::qWait(20);
-        PageSurface(page)->setFocus();
-        QTest::qWait(50);
-        return pageText().contains(text) && PageSurface(page)->hasFocus();
-    }
-};
 
 // The rows of a list the viewport shows whole, and whether every row it shows at all is whole.
 bool RowWhollyShown(OwnerDrawList *list, int row) {
@@ -127,7 +57,7 @@ private Q_SLOTS:
 
 void TestReading::backAndForward() {
     ReaderFixture fx;
-    WriteLibrary(fx);
+    WriteReadingLibrary(fx);
     Reader r(fx);
     r.clickRow(1); // 甲
     r.clickRow(2); // 乙
@@ -142,7 +72,7 @@ void TestReading::backAndForward() {
                       results->visualRect(results->model()->index(0, 0)).center());
     QVERIFY(r.page->LastWrittenPage().contains("fourth"));
 
-    QWidget *surface = PageSurface(r.page);
+    QWidget *surface = PageInput(r.page);
     QVERIFY(r.focusPage("fourth"));
     QTest::keyClick(surface, Qt::Key_Left, Qt::AltModifier);
     QVERIFY(r.page->LastWrittenPage().contains("second entry"));
@@ -171,9 +101,9 @@ void TestReading::readingTakenUpAgain_data() {
     QTest::addColumn<QByteArray>("notesAtRestart");
     QTest::addColumn<bool>("entryBack");
     QTest::addColumn<int>("results");
-    QTest::newRow("same notes") << kNotesK << true << 2;
+    QTest::newRow("same notes") << kReadingNotesK << true << 2;
     // The record at that place is another one now: nothing is shown, and nothing is said.
-    QTest::newRow("entry renamed") << QByteArray(kNotesK).replace("乙條", "乙改") << false << 2;
+    QTest::newRow("entry renamed") << QByteArray(kReadingNotesK).replace("乙條", "乙改") << false << 2;
     QTest::newRow("entry gone") << QByteArray("<page>K1</page>\n<條目>甲條</條目>\n") << false << 0;
 }
 
@@ -182,7 +112,7 @@ void TestReading::readingTakenUpAgain() {
     QFETCH(bool, entryBack);
     QFETCH(int, results);
     ReaderFixture fx;
-    WriteLibrary(fx);
+    WriteReadingLibrary(fx);
     {
         Reader r(fx);
         r.clickRow(2); // 乙
@@ -190,7 +120,7 @@ void TestReading::readingTakenUpAgain() {
         QTest::keyClicks(Child<QLineEdit>(r.w, "edSearch"), "entry");
         QVERIFY(r.w.close());
     }
-    WriteLibrary(fx, notesAtRestart);
+    WriteReadingLibrary(fx, notesAtRestart);
     Reader r(fx);
     QCOMPARE(Child<QTabWidget>(r.w, "PageControl1")->currentIndex(), 1);
     QCOMPARE(r.w.findChild<SearchPane *>()->Query(), QString("entry"));

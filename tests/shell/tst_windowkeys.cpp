@@ -4,9 +4,9 @@
 // forward in the entries list; a narrow window; cut headwords; the recovery question's default.
 #include "display/EntryView.h"
 #include "support/DialogCapture.h"
+#include "support/PageProbe.h"
 #include "support/ReaderFixture.h"
 #include "support/ScanWindow.h"
-#include "support/WebViewProbe.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -16,7 +16,6 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QToolTip>
-#include <QWebEngineView>
 #include <QtTest>
 
 namespace {
@@ -61,8 +60,8 @@ void Activate(ScanWindow &win) {
     if (!QTest::qWaitForWindowActive(&win.w)) qWarning("window not active");
 }
 
-QWidget *PageSurface(ScanWindow &win) {
-    return win.w.findChild<EntryView *>()->WebView()->focusProxy();
+QWidget *PageInputOf(ScanWindow &win) {
+    return PageInput(win.w.findChild<EntryView *>());
 }
 
 // Notes for the search's keys: 爲人君 found only folded from 为人君; 学 and 學 in three entries.
@@ -148,7 +147,7 @@ void TestWindowKeys::scanKeysWhereverTheFocusIs() {
     QVERIFY(win.viewer->CurrentPath().endsWith("K1.jpg"));
 
     // From the page too.
-    QWidget *surface = PageSurface(win);
+    QWidget *surface = PageInputOf(win);
     surface->setFocus();
     QTest::keyClick(surface, Qt::Key_1);
     QCOMPARE(win.viewer->ZoomFactor(), 1.0f);
@@ -183,14 +182,14 @@ void TestWindowKeys::textSizeKeysActUnderThePointer() {
     QCOMPARE(win.lbData->font().pixelSize(), listFont);
     QCOMPARE(page->PageZoom(), pageZoom);
 
-    PointAt(PageSurface(win));
+    PointAt(PageInputOf(win));
     QTest::keyClick(win.lbData, Qt::Key_Plus, Qt::ControlModifier);
     QVERIFY(page->PageZoom() > pageZoom);
     QCOMPARE(win.lbData->font().pixelSize(), listFont);
 
     PointAt(win.lbData->viewport());
-    PageSurface(win)->setFocus();
-    QTest::keyClick(PageSurface(win), Qt::Key_Plus, Qt::ControlModifier);
+    PageInputOf(win)->setFocus();
+    QTest::keyClick(PageInputOf(win), Qt::Key_Plus, Qt::ControlModifier);
     QCOMPARE(win.lbData->font().pixelSize(), listFont + 2);
 
     // Off the window: the focused pane.
@@ -238,18 +237,18 @@ void TestWindowKeys::findBarAboveThePage() {
     ScanWindow win(fx);
     Activate(win);
     ClickRow(win.lbData, 1);
-    QWidget *surface = PageSurface(win);
+    QWidget *surface = PageInputOf(win);
     surface->setFocus();
     QTest::keyClick(surface, Qt::Key_F, Qt::ControlModifier);
     auto *bar = win.child<QWidget>("FindBar");
     QTRY_VERIFY(bar->isVisible());
-    auto *view = win.w.findChild<EntryView *>()->WebView();
+    QWidget *view = win.w.findChild<EntryView *>()->Surface()->Widget();
     // The bar does not lie over the page's first line.
     const QRect barOnWindow(bar->mapTo(&win.w, QPoint(0, 0)), bar->size());
     const QRect viewOnWindow(view->mapTo(&win.w, QPoint(0, 0)), view->size());
     QVERIFY(!barOnWindow.intersects(viewOnWindow));
     // Esc in the page closes it, as Esc in its text box does.
-    surface = PageSurface(win);
+    surface = PageInputOf(win);
     surface->setFocus();
     QTest::keyClick(surface, Qt::Key_Escape);
     QVERIFY(bar->isHidden());
@@ -459,13 +458,13 @@ void TestWindowKeys::resultsOpenByKey() {
     win.key(Qt::Key_F3);
     QCOMPARE(place->text(), QString("2/3"));
     QVERIFY(PageShown(win).contains("所習"));
-    QWidget *surface = PageSurface(win);
+    QWidget *surface = PageInputOf(win);
     surface->setFocus();
     QTest::keyClick(surface, Qt::Key_F3);
     QCOMPARE(place->text(), QString("3/3"));
-    QTest::keyClick(PageSurface(win), Qt::Key_F3); // round to the first
+    QTest::keyClick(PageInputOf(win), Qt::Key_F3); // round to the first
     QCOMPARE(place->text(), QString("1/3"));
-    QTest::keyClick(PageSurface(win), Qt::Key_F3, Qt::ShiftModifier); // and back to the last
+    QTest::keyClick(PageInputOf(win), Qt::Key_F3, Qt::ShiftModifier); // and back to the last
     QCOMPARE(place->text(), QString("3/3"));
     QVERIFY(PageShown(win).contains("好<"));
     win.showTab(1);
@@ -475,10 +474,8 @@ void TestWindowKeys::resultsOpenByKey() {
     QCOMPARE(query->text(), QString("学"));
 
     // The find bar open in the page: F3 there finds in the page, the results stay.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        Evaluate(win.w.findChild<EntryView *>()->WebView(), "document.body.innerText").contains("所習"),
-        10000);
-    surface = PageSurface(win);
+    QTRY_VERIFY_WITH_TIMEOUT(PageText(win.w.findChild<EntryView *>()).contains("所習"), 10000);
+    surface = PageInputOf(win);
     surface->setFocus();
     QTest::keyClick(surface, Qt::Key_F, Qt::ControlModifier);
     auto *findText = win.child<QLineEdit>("FindText");
