@@ -9,7 +9,6 @@ bin=$build/bench
 data=$build/bench-data
 demo=$build/demo
 runs=${VELMORA_BENCH_RUNS:-5}
-export QTWEBENGINE_DISABLE_SANDBOX=1
 export VELMORA_BENCH_JSON=$data/figures.jsonl
 mkdir -p "$data"
 : > "$VELMORA_BENCH_JSON"

@@ -11,8 +11,8 @@
 
 namespace {
 
-// A stored size larger than the screens together cannot be shown, and a huge one makes the web view
-// ask for gigabytes of shared memory: keep it within what the screens can show.
+// A stored size larger than the screens together cannot be shown, and a huge one asks the window system
+// for gigabytes of backing store: keep it within what the screens can show.
 QRect WithinScreens(QRect outer) {
     QRect desktop;
     for (const QScreen *screen : QGuiApplication::screens())

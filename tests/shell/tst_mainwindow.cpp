@@ -181,7 +181,7 @@ void TestMainWindow::unusableStoredValues_data() {
     QTest::newRow("fine") << QByteArray("[System]\nImageRate=1.5\n") << 1.5f;
     QTest::newRow("window far off every screen") << QByteArray("[System]\nTop=-90000\nLeft=90000\n") << 1.0f;
     // Kept within what can be shown: a page of a few pixels cannot be zoomed back, and a huge
-    // window made the web view ask for gigabytes.
+    // window asks for gigabytes of backing store.
     QTest::newRow("zoom below 5 %") << QByteArray("[System]\nImageRate=0.0001\n") << 0.05f;
     QTest::newRow("zoom above 800 %") << QByteArray("[System]\nImageRate=100\n") << 8.0f;
     QTest::newRow("window larger than the screens")
