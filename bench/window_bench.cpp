@@ -225,7 +225,7 @@ int MemoryParts(const QString &programFolder, const QString &emptyFolder, const 
                     QStringLiteral("memory by part: the window process with empty notes"),
                     QStringLiteral("MB"),
                     empty.windowMb,
-                    QStringLiteral("a bare toolkit window (QMainWindow, one label)"),
+                    QStringLiteral("a bare window (QMainWindow, one label), the same libraries loaded"),
                     bareWindow};
     e.note = QStringLiteral("resident, settled; its tree %1 MB (PSS %2) in %3 processes")
                  .arg(bench::Median(empty.treeMb), 0, 'f', 0)
@@ -517,8 +517,10 @@ int main(int argc, char **argv) {
         }
 
         // The search buffers are built on a worker thread after the first paint: let that finish
-        // (one search waits for it) so that it does not run beside the timed fills.
+        // (a search's results come once they are in) so that it does not run beside the timed fills.
         searchPane->SetQuery(QStringLiteral("之"));
+        while (searchPane->ResultCount() == 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         searchPane->SetQuery(QString());
         QCoreApplication::processEvents();
 

@@ -171,20 +171,22 @@ void SearchPane::StartBuild() {
     constexpr qsizetype kQuickBuildRecords = 1000;
     buildIsQuick_ = records < kQuickBuildRecords;
     const bool fold = Folding();
+    const int serial = ++buildSerial_;
     try {
-        build_ = std::async(
-            std::launch::async, [this, books = std::move(books), parts = std::move(parts), changed, fold] {
-                // Its end, with the buffers or with what went wrong, is taken on the window's thread.
-                const auto done = qScopeGuard([this] {
-                    QMetaObject::invokeMethod(this, Guarded([this] { TakeBuilt(); }), Qt::QueuedConnection);
-                });
-                QList<const Notebook *> pointers;
-                for (const Notebook &n : books)
-                    pointers << &n;
-                auto search = std::make_unique<EntrySearch>(pointers, parts, changed);
-                if (fold) search->PrepareFolded();
-                return search;
+        // The copies are copied once more (cheaply): should no thread be had, they are built from here.
+        build_ = std::async(std::launch::async, [this, books, parts, changed, fold, serial] {
+            // Its end, with the buffers or with what went wrong, is taken on the window's thread.
+            const auto done = qScopeGuard([this, serial] {
+                QMetaObject::invokeMethod(this, Guarded([this, serial] { TakeBuilt(serial); }),
+                                          Qt::QueuedConnection);
             });
+            QList<const Notebook *> pointers;
+            for (const Notebook &n : books)
+                pointers << &n;
+            auto search = std::make_unique<EntrySearch>(pointers, parts, changed);
+            if (fold) search->PrepareFolded();
+            return search;
+        });
         buildGeneration_ = generation_;
     } catch (const std::system_error &) {
         // No thread to be had: the buffers are built here, while the window waits.
@@ -197,9 +199,11 @@ void SearchPane::StartBuild() {
     }
 }
 
-void SearchPane::TakeBuilt() {
-    // Posted by the build as its last step (a quick build may have been taken by a search already).
-    if (AdoptBuild() && (waiting_ || !Query().isEmpty())) RunSearchKeepingSelection();
+void SearchPane::TakeBuilt(int serial) {
+    // Posted by the build as its last step; a search may have taken a quick build already, and another
+    // build may be running since.
+    if (serial == buildSerial_ && AdoptBuild() && (waiting_ || !Query().isEmpty()))
+        RunSearchKeepingSelection();
     if (!build_.valid() && searchGeneration_ != generation_ && (search_ || waiting_)) StartBuild();
 }
 

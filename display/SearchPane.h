@@ -92,7 +92,7 @@ private:
     bool Usable() const; // search_ serves the notebooks as they are (some may have grown since)
     void NotebookChanged(int book, bool reread);
     void StartBuild();
-    void TakeBuilt();
+    void TakeBuilt(int serial);
     bool AdoptBuild(); // takes the build's buffers (waiting for them): whether search_ is new
     void RunSearchKeepingSelection();
     QList<const Notebook *> books_;
@@ -102,6 +102,7 @@ private:
     int searchGeneration_ = -1; // the notebooks search_ was built over
     int buildGeneration_ = -1;  // the notebooks build_ is building
     bool buildIsQuick_ = false; // a search may wait for build_
+    int buildSerial_ = 0;       // counts the builds started
     int rereadAt_ = 0;          // the last notebook read anew
     std::array<int, kNotebookCount> changedAt_{};
     bool waiting_ = false;  // a search waits for the build

@@ -295,6 +295,25 @@ void TestSearchList::searchNeverWaitsForItsBuffers() {
         books << &b;
     QCOMPARE(Results(&pane).size(), EntrySearch(books).Find("甲乙", SearchScope()).size());
     QCOMPARE(pane.Result(2999), (NoteRef{0, 5999}));
+
+    // A small first part: its buffers are waited for by the search, whose build then ends in the event
+    // loop after a larger one has begun for the rest; that end takes nothing and waits for nothing.
+    NotebookStore small;
+    first.entries = k.entries.mid(0, 200);
+    small.TakeLoaded(0, first, false);
+    for (int b = 1; b < kNotebookCount; ++b)
+        small.TakeLoaded(b, Notebook());
+    SearchPane early(small, &window);
+    early.PrepareInBackground();
+    early.SetQuery("甲乙");
+    QCOMPARE(early.ResultCount(), 100);
+    Notebook large;
+    for (int r = 0; r < 60000; ++r)
+        large.entries << k.entries[r % 6000];
+    small.ExtendBook(0, large);
+    QCoreApplication::processEvents(); // the first build's end
+    QCOMPARE(early.ResultCount(), 100);
+    QTRY_COMPARE(early.ResultCount(), 30000);
 }
 
 int main(int argc, char **argv) {
