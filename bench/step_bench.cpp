@@ -108,7 +108,8 @@ int main(int argc, char **argv) {
     list->setFocus();
 
     std::vector<double> keep, change, changeScan, decodes;
-    std::vector<double> keepOurs, keepPaint; // where a step that keeps the scan spends its time
+    std::vector<double> keepOurs, keepPaint;     // where a step that keeps the scan spends its time
+    std::vector<double> changeOurs, changePaint; // and one that changes it
     int changeOntoPages = 0;
     const int rows = list->model()->rowCount();
     for (int s = 0; s < steps && s + 1 < rows; ++s) {
@@ -140,6 +141,8 @@ int main(int argc, char **argv) {
             keepPaint.push_back(ms - handled);
         }
         if (scanChanged) {
+            changeOurs.push_back(handled);
+            changePaint.push_back(ms - handled);
             changeScan.push_back(scanPainted < 0 ? ms : scanPainted);
             // A page record shows a blank page: nothing is written into the view.
             if (entryView->LastWrittenPage().isEmpty()) ++changeOntoPages;
@@ -177,10 +180,18 @@ int main(int argc, char **argv) {
         bench::Emit(f);
     }
     const QString decodeName = QStringLiteral("decoding the new scan alone");
-    Report(label, QStringLiteral("step to the next entry, another scan"), change, decodeName, decodes, 20,
+    Report(label, QStringLiteral("step to the next entry, another scan"), change, decodeName, decodes, 16.7,
            QStringLiteral("; %1 of them onto a page record (blank page)").arg(changeOntoPages));
     Report(label, QStringLiteral("step to the next entry, another scan, until the scan has painted"),
-           changeScan, decodeName, decodes, 20);
+           changeScan, decodeName, decodes, 16.7);
+    for (const auto &[part, times] :
+         {std::pair{QStringLiteral("key handled, page written, scan laid in"), &changeOurs},
+          std::pair{QStringLiteral("until page and scan painted"), &changePaint}}) {
+        if (times->empty()) continue;
+        bench::Figure f{label, QStringLiteral("step, another scan: ") + part, QStringLiteral("ms"), *times};
+        f.note = QStringLiteral("95th percentile %1 ms").arg(Percentile(*times, 0.95), 0, 'f', 1);
+        bench::Emit(f);
+    }
 
     // A double click on the scan near another entry's position, until the page and the scan have
     // painted; beside the steps in the entries list that keep the scan, from above.
