@@ -26,10 +26,24 @@
 
 #include <algorithm>
 
+namespace {
+// A step paints within a frame or two; the decoding ahead starts after that.
+constexpr int kPrefetchDelayMs = 25;
+} // namespace
+
 PageViewer::PageViewer(QWidget *parent)
     : QWidget(parent), loader_(new ScanLoader(this)), layouts_(new ScanLayouts(this)),
-      map_(new ScanMap(layouts_, this)) {
+      map_(new ScanMap(layouts_, this)), prefetchDelay_(new QTimer(this)) {
     setObjectName(QStringLiteral("PageViewer"));
+    prefetchDelay_->setSingleShot(true);
+    prefetchDelay_->setInterval(kPrefetchDelayMs);
+    connect(prefetchDelay_, &QTimer::timeout, this, Guarded([this] {
+                QStringList wanted;
+                for (const QString &path : std::as_const(prefetchPaths_))
+                    if (!path.isEmpty() && path != currentPath_ && !wanted.contains(path)) wanted << path;
+                // With the copies the present zoom draws from, on this screen.
+                loader_->Prefetch(wanted, HalvingsFor(double(ZoomFactor()) * devicePixelRatioF()));
+            }));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     scrollBox_ = new ScrollBoxArea(this);
@@ -156,11 +170,8 @@ bool PageViewer::IsDecodingInBackground() const {
 }
 
 void PageViewer::PrefetchScans(const QStringList &paths) {
-    QStringList wanted;
-    for (const QString &path : paths)
-        if (!path.isEmpty() && path != currentPath_ && !wanted.contains(path)) wanted << path;
-    // With the copies the present zoom draws from, on this screen.
-    loader_->Prefetch(wanted, HalvingsFor(double(ZoomFactor()) * devicePixelRatioF()));
+    prefetchPaths_ = paths;
+    prefetchDelay_->start();
 }
 
 void PageViewer::ShowScan(const QString &path) {

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -41,7 +42,9 @@ public:
     // Loads the entry's page when another one is shown, scrolls to the entry and marks its position.
     void ShowEntry(const NoteEntry &entry);
     // Decodes these scans on a worker thread while the reader looks at the page shown, so that
-    // stepping onto one of them costs no decode.
+    // stepping onto one of them costs no decode. The decoding starts a moment later, once the step
+    // that asked for it has painted: on two cores it would otherwise share them with that paint.
+    // Steps in quick succession (a held key) ask only for the last step's neighbours.
     void PrefetchScans(const QStringList &paths);
     // Shows a scan from the scans list at its top right corner; nothing happens for the page shown.
     void ShowScan(const QString &path);
@@ -172,5 +175,7 @@ private:
     QPoint entryPosition_;
     QString currentPath_;
     NoteEntry pendingEntry_; // shown once its large scan is decoded
+    QTimer *prefetchDelay_;
+    QStringList prefetchPaths_; // decoded ahead when prefetchDelay_ runs out
     bool recording_ = false;
 };
