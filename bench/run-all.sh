@@ -98,7 +98,8 @@ if [ ! -f "$lib/.complete" ]; then
   "$bin/velmora-bench-export" library "$data/notes-100" "$demo" "$lib"
   touch "$lib/.complete"
 fi
-"$bin/velmora-bench-export" tei "$lib" "100 MB" 3 | grep '|'
+# One run: the export reads the layout of each of the 15,000 scans for its zones (minutes a run).
+"$bin/velmora-bench-export" tei "$lib" "100 MB" 1 | grep '|'
 "$bin/velmora-bench-export" crops "$demo" "demo" "$runs" | grep '|'
 
 echo "== page scans"

@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "export/Export.h"
+#include "tools/notes/CommandOutput.h"
 
 #include <QElapsedTimer>
 
@@ -17,17 +18,6 @@ enum ExitStatus { kWritten = 0, kPartly = 1, kTrouble = 2 };
 volatile std::sig_atomic_t endRequested = 0;
 extern "C" void RequestEnd(int) {
     endRequested = 1;
-}
-
-void Write(FILE *stream, const QByteArray &bytes) {
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
-
-int Trouble(const QString &what, bool usage) {
-    Write(stderr, QStringLiteral("velmora-notes: %1\n%2")
-                      .arg(what, usage ? QStringLiteral("Try 'velmora-notes --help'.\n") : QString())
-                      .toUtf8());
-    return kTrouble;
 }
 
 // A line on the terminal that says how far the export is, redrawn at most five times a second.

@@ -5,6 +5,7 @@
 #include "corpus/NotesWalk.h"
 #include "corpus/ReaderMarks.h"
 #include "platform/WinPath.h"
+#include "tools/notes/CommandOutput.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,17 +18,6 @@
 namespace {
 
 enum ExitStatus { kAllFound = 0, kSomeNotFound = 1, kTrouble = 2 };
-
-void Write(FILE *stream, const QString &text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
-
-int Trouble(const QString &what, bool usage) {
-    Write(stderr, QStringLiteral("velmora-notes: %1\n%2")
-                      .arg(what, usage ? QStringLiteral("Try 'velmora-notes --help'.\n") : QString()));
-    return kTrouble;
-}
 
 QString Escaped(QString text) {
     return text.replace(QLatin1Char('\\'), QLatin1String("\\\\"))

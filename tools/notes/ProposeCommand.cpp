@@ -5,6 +5,7 @@
 #include "corpus/NotesWalk.h"
 #include "images/NotebookProposals.h"
 #include "platform/WinPath.h"
+#include "tools/notes/CommandOutput.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -16,10 +17,6 @@
 namespace {
 
 enum ExitStatus { kAllProposed = 0, kSomeWithout = 1, kTrouble = 2 };
-
-void Write(FILE *stream, const QByteArray &bytes) {
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
 
 void Say(const QString &what) {
     Write(stderr, QStringLiteral("velmora-notes: %1\n").arg(what).toUtf8());

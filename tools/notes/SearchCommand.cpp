@@ -5,6 +5,7 @@
 #include "corpus/NotesText.h"
 #include "corpus/NotesWalk.h"
 #include "display/Search.h"
+#include "tools/notes/CommandOutput.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,17 +15,6 @@
 namespace {
 
 enum ExitStatus { kHits = 0, kNoHits = 1, kTrouble = 2 };
-
-void Write(FILE *stream, const QByteArray &bytes) {
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
-
-int Trouble(const QString &what, bool usage) {
-    Write(stderr, QStringLiteral("velmora-notes: %1\n%2")
-                      .arg(what, usage ? QStringLiteral("Try 'velmora-notes --help'.\n") : QString())
-                      .toUtf8());
-    return kTrouble;
-}
 
 // "title,content,source,note": the window's field boxes; "note" is the remarks box (remark says the
 // same). Returns false on a name it does not know.

@@ -6,6 +6,7 @@
 #include "corpus/NotesCheck.h"
 #include "corpus/NotesText.h"
 #include "corpus/NotesWalk.h"
+#include "tools/notes/CommandOutput.h"
 #include "tools/notes/ExportCommand.h"
 #include "tools/notes/MarksCommand.h"
 #include "tools/notes/ProposeCommand.h"
@@ -100,16 +101,8 @@ Exit status: 0 no problem; 1 some file has a problem (check) or the reader stopp
 2 a file cannot be read, or the command line is wrong.
 )";
 
-void Write(FILE *stream, const QByteArray &bytes) {
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
-void Write(FILE *stream, const QString &text) {
-    Write(stream, text.toUtf8());
-}
-
 int UsageError(const QString &what) {
-    Write(stderr, QStringLiteral("velmora-notes: %1\nTry 'velmora-notes --help'.\n").arg(what));
-    return kTrouble;
+    return Trouble(what, true);
 }
 
 // The file as the reader reads it; a message naming the file when it cannot be read.
