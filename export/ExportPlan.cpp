@@ -128,24 +128,29 @@ void ExportPlan::FindZones(const ExportControl &control) {
                 pages.last().placed << r;
         }
     }
-    std::vector<std::unique_ptr<PageLayout>> layouts(size_t(scans_.size()));
-    std::vector<bool> layoutRead(size_t(scans_.size()), false);
-    qint64 done = 0;
+    // The scans to read, each once, in the order of their first page.
+    QStringList paths;
+    std::vector<qsizetype> layoutOf(size_t(scans_.size()), -1);
     for (const Page &page : pages) {
-        ++done;
+        const int s = scanOf_[page.book][page.record];
+        if (page.placed.isEmpty() || !scans_[s].Readable() || layoutOf[size_t(s)] >= 0) continue;
+        layoutOf[size_t(s)] = paths.size();
+        paths << scans_[s].path;
+    }
+    control.Check();
+    const auto layouts = ReadZoneLayouts(paths, [&](qint64 done) {
+        control.Check();
+        control.Report(QStringLiteral("讀取掃描圖檔的版面"), done, paths.size());
+    });
+    for (const Page &page : pages) {
         if (page.placed.isEmpty()) continue;
         const QList<NoteEntry> &records = books_[page.book].records;
         const int s = scanOf_[page.book][page.record];
         const ScanInfo &scan = scans_[s];
         QList<ScanZone> zones;
         if (scan.Readable()) {
-            if (!layoutRead[size_t(s)]) {
-                control.Check();
-                control.Report(QStringLiteral("讀取掃描圖檔的版面"), done, pages.size());
-                layouts[size_t(s)] = ReadZoneLayout(scan.path);
-                layoutRead[size_t(s)] = true;
-            }
-            zones = PageZones(records, page.placed, layouts[size_t(s)].get(), scan.width, scan.height);
+            zones = PageZones(records, page.placed, layouts[size_t(layoutOf[size_t(s)])].get(), scan.width,
+                              scan.height);
         } else {
             // No size to go by: the page is taken to reach just past its farthest position.
             int w = 1, h = 1;

@@ -13,6 +13,7 @@
 #include "export/Export.h"
 #include "export/ExportPlan.h"
 #include "export/NotesMarkup.h"
+#include "export/ZoneLayout.h"
 
 #include <QDir>
 #include <QFile>
@@ -402,6 +403,40 @@ private Q_SLOTS:
                 QVERIFY2(!zone->Holds(stored[i + 1].x(), stored[i + 1].y()), qPrintable(where));
             if (i > 0) QVERIFY2(!zone->Holds(stored[i - 1].x(), stored[i - 1].y()), qPrintable(where));
         }
+    }
+
+    // The layouts read on every core come back in the order asked, each the one its scan gives alone,
+    // none for a scan that cannot be read; a cancel from the calling thread reaches the caller.
+    void layoutsOnEveryCore() {
+        QTemporaryDir dir;
+        QStringList paths;
+        const DrawnHand hands[] = {DrawnHand::Larger, DrawnHand::Outdent, DrawnHand::Length,
+                                   DrawnHand::Columns};
+        for (int i = 0; i < 12; ++i) {
+            const QString path = dir.filePath(QStringLiteral("s%1.jpg").arg(i));
+            QVERIFY(DrawPage(hands[i % 4], 3 + i % 5).scan.Save(path));
+            paths << path;
+        }
+        paths.insert(5, dir.filePath(QStringLiteral("missing.jpg")));
+        std::vector<qint64> seen;
+        const auto layouts = ReadZoneLayouts(paths, [&](qint64 done) { seen.push_back(done); });
+        QCOMPARE(qsizetype(layouts.size()), paths.size());
+        QVERIFY(!seen.empty() && std::is_sorted(seen.begin(), seen.end()) && seen.back() <= paths.size());
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            const auto alone = ReadZoneLayout(paths[i]);
+            const PageLayout *got = layouts[size_t(i)].get();
+            QCOMPARE(bool(got), bool(alone));
+            if (!alone) continue;
+            QCOMPARE(got->direction, alone->direction);
+            QCOMPARE(got->lines.size(), alone->lines.size());
+            QCOMPARE(got->medianThickness, alone->medianThickness);
+            QCOMPARE(got->fullEnd, alone->fullEnd);
+        }
+        int calls = 0;
+        QVERIFY_THROWS_EXCEPTION(VelmoraError, ReadZoneLayouts(paths, [&](qint64) {
+                                     if (++calls == 1) throw VelmoraError(QStringLiteral("匯出已取消"));
+                                 }));
+        QCOMPARE(calls, 1);
     }
 
     // Some entries only (the search's results, the entry shown in the window): they come with the page
