@@ -37,13 +37,7 @@ PageViewer::PageViewer(QWidget *parent)
     setObjectName(QStringLiteral("PageViewer"));
     prefetchDelay_->setSingleShot(true);
     prefetchDelay_->setInterval(kPrefetchDelayMs);
-    connect(prefetchDelay_, &QTimer::timeout, this, Guarded([this] {
-                QStringList wanted;
-                for (const QString &path : std::as_const(prefetchPaths_))
-                    if (!path.isEmpty() && path != currentPath_ && !wanted.contains(path)) wanted << path;
-                // With the copies the present zoom draws from, on this screen.
-                loader_->Prefetch(wanted, HalvingsFor(double(ZoomFactor()) * devicePixelRatioF()));
-            }));
+    connect(prefetchDelay_, &QTimer::timeout, this, Guarded([this] { DecodeAhead(); }));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     scrollBox_ = new ScrollBoxArea(this);
@@ -172,6 +166,14 @@ bool PageViewer::IsDecodingInBackground() const {
 void PageViewer::PrefetchScans(const QStringList &paths) {
     prefetchPaths_ = paths;
     prefetchDelay_->start();
+}
+
+void PageViewer::DecodeAhead() {
+    QStringList wanted;
+    for (const QString &path : std::as_const(prefetchPaths_))
+        if (!path.isEmpty() && path != currentPath_ && !wanted.contains(path)) wanted << path;
+    // With the copies the present zoom draws from, on this screen.
+    loader_->Prefetch(wanted, HalvingsFor(double(ZoomFactor()) * devicePixelRatioF()));
 }
 
 void PageViewer::ShowScan(const QString &path) {

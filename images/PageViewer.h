@@ -151,6 +151,8 @@ private:
     void PointerDown(Qt::MouseButton button, int x, int y);
     // The marks changed: painted again, the hits counted again.
     void ShowMarksAgain();
+    // The scans PrefetchScans asked for last, decoded on the worker.
+    void DecodeAhead();
     bool ShowMarkTip(const QHelpEvent *event);
     void ShowUnreadable(const QString &path, const QString &reason);
     void ApplyPicture(const QString &path, const QImage &picture, QSize natural = QSize(),

@@ -18,10 +18,6 @@ namespace {
 
 enum ExitStatus { kAllProposed = 0, kSomeWithout = 1, kTrouble = 2 };
 
-void Say(const QString &what) {
-    Write(stderr, QStringLiteral("velmora-notes: %1\n").arg(what).toUtf8());
-}
-
 } // namespace
 
 int RunProposeCommand(const QStringList &args) {
@@ -34,15 +30,11 @@ int RunProposeCommand(const QStringList &args) {
         else if (!optionsEnded && a == QLatin1String("--all"))
             all = true;
         else if (!optionsEnded && a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-            Say(QStringLiteral("unknown option '%1'\nTry 'velmora-notes --help'.").arg(a));
-            return kTrouble;
+            return Trouble(QStringLiteral("unknown option '%1'").arg(a), true);
         } else
             files << a;
     }
-    if (files.isEmpty()) {
-        Say(QStringLiteral("propose needs at least one FILE\nTry 'velmora-notes --help'."));
-        return kTrouble;
-    }
+    if (files.isEmpty()) return Trouble(QStringLiteral("propose needs at least one FILE"), true);
     int status = kAllProposed;
     for (const QString &fileName : files) {
         QList<NoteEntry> records;
@@ -51,20 +43,18 @@ int RunProposeCommand(const QStringList &args) {
             try {
                 WalkNotes(text, fileName, records);
             } catch (const VelmoraError &e) {
-                Say(e.message()); // the records before the point the reader stops at are proposed
-                status = kTrouble;
+                // the records before the point the reader stops at are proposed
+                status = Trouble(e.message(), false);
             }
         } catch (const VelmoraError &e) {
-            Say(e.message());
-            status = kTrouble;
+            status = Trouble(e.message(), false);
             continue;
         }
         // The scans lie beside the notes file, as they lie beside the reader's notes.
         const QString folder = QFileInfo(ResolveWinPath(fileName)).absolutePath();
         const NotebookProposals run = ProposeNotebook(records, folder, all);
         for (const QString &error : run.errors)
-            Say(error);
-        if (!run.errors.isEmpty()) status = kTrouble;
+            status = Trouble(error, false);
         QByteArray out;
         for (const EntryProposal &p : run.entries) {
             const NoteEntry &e = records[p.record];

@@ -101,10 +101,6 @@ Exit status: 0 no problem; 1 some file has a problem (check) or the reader stopp
 2 a file cannot be read, or the command line is wrong.
 )";
 
-int UsageError(const QString &what) {
-    return Trouble(what, true);
-}
-
 // The file as the reader reads it; a message naming the file when it cannot be read.
 bool ReadNotes(const QString &fileName, NotesText &text) {
     try {
@@ -180,7 +176,7 @@ int Dump(const QString &fileName) {
 }
 
 int Run(QStringList args) {
-    if (args.isEmpty()) return UsageError(QStringLiteral("no command given"));
+    if (args.isEmpty()) return Trouble(QStringLiteral("no command given"), true);
     const QString command = args.takeFirst();
     const auto isHelp = [](const QString &a) {
         return a == QLatin1String("--help") || a == QLatin1String("-h");
@@ -206,19 +202,19 @@ int Run(QStringList args) {
         if (!optionsEnded && a == QLatin1String("--"))
             optionsEnded = true;
         else if (!optionsEnded && a.startsWith(QLatin1Char('-')) && a.size() > 1)
-            return UsageError(QStringLiteral("unknown option '%1'").arg(a));
+            return Trouble(QStringLiteral("unknown option '%1'").arg(a), true);
         else
             files << a;
     }
     if (command == QLatin1String("check")) {
-        if (files.isEmpty()) return UsageError(QStringLiteral("check needs at least one FILE"));
+        if (files.isEmpty()) return Trouble(QStringLiteral("check needs at least one FILE"), true);
         return Check(files);
     }
     if (command == QLatin1String("dump")) {
-        if (files.size() != 1) return UsageError(QStringLiteral("dump takes exactly one FILE"));
+        if (files.size() != 1) return Trouble(QStringLiteral("dump takes exactly one FILE"), true);
         return Dump(files.first());
     }
-    return UsageError(QStringLiteral("unknown command '%1'").arg(command));
+    return Trouble(QStringLiteral("unknown command '%1'").arg(command), true);
 }
 
 } // namespace
